@@ -55,9 +55,8 @@ QString sectionOf(const QByteArray &requestName)
 // password, and the request that could have said who else may read it is gone.
 Outcome writeForTheSiteAlone(const QByteArray &directory, const QByteArray &name, const QByteArray &bytes)
 {
-    // Made for its maker alone, then given what the site gives.
     Result<Replacement> begun =
-        Replacement::begin(ListedEntryPath(directory, name), "dkr-" + name, SiteFile::Others::Nothing, 0600);
+        Replacement::begin(ListedEntryPath(directory, name), "dkr-" + name, SiteFile::Others::Nothing);
     if (!begun)
         return begun.outcome();
     Replacement replacement = begun.take();

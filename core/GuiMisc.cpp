@@ -2,6 +2,7 @@
 
 #include "Formats.h"
 #include "IniFile.h"
+#include "NativePath.h"
 #include "SharedFolderFiles.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ QString FindExistingFile(const QString &path)
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-    const QString dir = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : p.left(slash));
+    const QString dir = FolderOfPath(p);
     QString name = p.mid(slash + 1);
     if (name.isEmpty())
         return {};

@@ -90,15 +90,23 @@ QString readEntry(const QString &path, const INIEntry &entry)
     return value.isNull() ? QString(QLatin1String("")) : value;
 }
 
+// An unset value stores an empty one: only a deliberate removal should lose a key.
+QString storedValue(const QString &value)
+{
+    return value.isNull() ? QString(QLatin1String("")) : value;
+}
+
+// A file another program keeps locked past the wait is a failure the user may retry, not a
+// refusal of the value: every caller sends a failure to its box. Its number and statement
+// stay.
+Outcome writtenAsFailure(const Outcome &written)
+{
+    return written.isRefused() ? written.asFailure() : written;
+}
+
 Outcome writeEntry(const QString &path, const QString &section, const QString &key, const QString &value)
 {
-    IniFile file(path);
-    // An unset value stores an empty one: only a deliberate removal should lose a key.
-    const Outcome written = file.setValue(section, key, value.isNull() ? QString(QLatin1String("")) : value);
-    // A file another program keeps locked past the wait is a failure the user may retry, not
-    // a refusal of the value: every caller sends a failure to its box. Its number and
-    // statement stay.
-    return written.isRefused() ? written.asFailure() : written;
+    return writtenAsFailure(IniFile(path).setValue(section, key, storedValue(value)));
 }
 
 // Text as a whole number, the way the runtime converted text to a Long: anything that reads
@@ -421,6 +429,19 @@ Outcome SaveSetting(const QString &app, const QString &section, const QString &k
 Outcome SaveSetting(const SettingKey &setting, const QString &value)
 {
     return SaveSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key), value);
+}
+
+Outcome SaveSettings(const QList<std::pair<SettingKey, QString>> &values)
+{
+    if (values.isEmpty())
+        return Outcome::done();
+    QList<IniFile::Edit> edits;
+    edits.reserve(values.size());
+    for (const auto &[setting, value] : values) {
+        Q_ASSERT(std::strcmp(setting.app, values.first().first.app) == 0);
+        edits.append({QLatin1String(setting.section), QLatin1String(setting.key), storedValue(value)});
+    }
+    return writtenAsFailure(IniFile(IniFile::userStorePath(QLatin1String(values.first().first.app))).setValues(edits));
 }
 
 Outcome WriteDkrIni(const QString &section, const QString &key, const QString &value)

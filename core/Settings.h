@@ -3,9 +3,11 @@
 #include "Outcome.h"
 
 #include <QFlags>
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 // Settings and data locations shared by dkmain and the programs built on its core.
 //
@@ -130,6 +132,8 @@ QString GetSetting(const SettingKey &setting, const QString &def = QString());
 // Writes the per-user store of `app`. Failed, with why, when the file cannot be written.
 Outcome SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value);
 Outcome SaveSetting(const SettingKey &setting, const QString &value);
+// The same for several settings of one application's store, in one write with one flush.
+Outcome SaveSettings(const QList<std::pair<SettingKey, QString>> &values);
 // Writes DKR.INI in the Windows directory. Failed, with why, when the file cannot be written.
 Outcome WriteDkrIni(const QString &section, const QString &key, const QString &value);
 Outcome WriteDkrIni(const SettingKey &setting, const QString &value);

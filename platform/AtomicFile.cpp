@@ -66,6 +66,8 @@ Result<QByteArray> AtomicFile::followTrustedLinks(const QByteArray &nativePath)
         return reached.outcome();
     if (reached->fd >= 0)
         ::close(reached->fd);
+    if (reached->folder >= 0)
+        ::close(reached->folder);
     return reached->path;
 }
 
@@ -188,8 +190,11 @@ qint64 nowMs()
 // its lock, and it has not changed for `unchangedForMs`. Whether it is gone.
 bool removeIfLeft(int dirFd, const char *name, qint64 unchangedForMs, qint64 now)
 {
+    // No age at all asked for takes one of any age, also one of this very moment, which a
+    // clock of coarse steps shows as no older than now.
     const auto unchangedLongEnough = [&](const struct stat &info) {
-        return now - (qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000) > unchangedForMs;
+        return unchangedForMs <= 0
+               || now - (qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000) > unchangedForMs;
     };
     struct stat seen;
     if (::fstatat(dirFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0)
@@ -223,11 +228,17 @@ bool removeIfLeft(int dirFd, const char *name, qint64 unchangedForMs, qint64 now
 // Removes the left temporaries of `folder` that are for a file `isOwn` accepts. Whether every
 // such temporary is gone (false too when the folder cannot be read).
 template<typename Own>
-bool removeLeftoversIn(const QByteArray &folder, const Own &isOwn, qint64 unchangedForMs)
+bool removeLeftoversIn(int folder, const Own &isOwn, qint64 unchangedForMs)
 {
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
+    // Listed through a descriptor of its own, opened through the one given (which may only
+    // name the folder, O_PATH).
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
         return false;
+    }
     const qint64 now = nowMs();
     bool allGone = true;
     // No pattern to compile and nothing made of a name that is not a temporary: a folder of
@@ -248,24 +259,34 @@ bool removeLeftoversIn(const QByteArray &folder, const Own &isOwn, qint64 unchan
 void AtomicFile::removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs, bool writerMayHaveEnded)
 {
     const QByteArray native = QFile::encodeName(path);
-    const QByteArray folder = NativeFolderOf(native);
-    const QByteArray prefix = writePrefix(native);
+    const int folder = ::open(NativeFolderOf(native).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    removeLeftoverTemporariesIn(folder, native.mid(native.lastIndexOf('/') + 1), unchangedForMs, writerMayHaveEnded);
+    ::close(folder);
+}
+
+void AtomicFile::removeLeftoverTemporariesIn(int folder, const QByteArray &name, qint64 unchangedForMs,
+                                             bool writerMayHaveEnded)
+{
+    const QByteArray prefix = writePrefix(name);
     const QByteArrayView file = QByteArrayView(prefix).sliced(qstrlen("dkr-"));
     // The mark that a writer left temporaries that were too new to be removed: a later write
     // looks again.
-    const QByteArray mark = folder + "/." + prefix + ".leftover";
+    const QByteArray mark = "." + prefix + ".leftover";
     struct stat info;
-    if (!writerMayHaveEnded && ::lstat(mark.constData(), &info) != 0)
+    if (!writerMayHaveEnded && ::fstatat(folder, mark.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     if (removeLeftoversIn(
-            folder, [file](QByteArrayView name) { return name == file; }, unchangedForMs)) {
-        ::unlink(mark.constData());
+            folder, [file](QByteArrayView written) { return written == file; }, unchangedForMs)) {
+        ::unlinkat(folder, mark.constData(), 0);
         return;
     }
     // Made new only: a mark another user made stays as it is, whoever may write it.
-    const int fd = ::open(mark.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd =
+        ::openat(folder, mark.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd >= 0) {
-        SiteFile::madeNew(fd, mark);
+        SiteFile::madeNewIn(fd, folder);
         ::close(fd);
     }
 }
@@ -273,7 +294,11 @@ void AtomicFile::removeLeftoverTemporaries(const QString &path, qint64 unchanged
 void AtomicFile::removeLeftoverTemporaries(const QString &directory, const std::function<bool(QByteArrayView name)> &isOwn,
                                            qint64 unchangedForMs)
 {
-    removeLeftoversIn(QFile::encodeName(directory), isOwn, unchangedForMs);
+    const int folder = ::open(QFile::encodeName(directory).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    removeLeftoversIn(folder, isOwn, unchangedForMs);
+    ::close(folder);
 }
 
 Outcome AtomicFile::createNew(const QString &path, const QByteArray &bytes)
@@ -326,15 +351,35 @@ Outcome AtomicFile::writeLike(const QByteArray &nativePath, const QByteArray &by
 Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,
                           Access access, const struct stat *like)
 {
-    const QString path = QFile::decodeName(nativePath);
-    const QByteArray &finalPath = nativePath;
+    const QByteArray folderPath = NativeFolderOf(nativePath);
+    const int folder = ::open(folderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return Outcome::failed(
+            QStringLiteral("Cannot write %1: %2").arg(QFile::decodeName(nativePath), SystemErrorText(errno)));
+    const Outcome written = writeIn(folder, folderPath, nativePath.mid(nativePath.lastIndexOf('/') + 1), bytes,
+                                    target, sync, access, like);
+    ::close(folder);
+    return written;
+}
+
+Outcome AtomicFile::writeIn(int folder, const QByteArray &folderPath, const QByteArray &name, const QByteArray &bytes,
+                            const struct stat *like)
+{
+    return writeIn(folder, folderPath, name, bytes, Target::ReplaceLink, Sync::ToDisk, Access::OfReplaced, like);
+}
+
+Outcome AtomicFile::writeIn(int folder, const QByteArray &folderPath, const QByteArray &name, const QByteArray &bytes,
+                            Target target, Sync sync, Access access, const struct stat *like)
+{
+    // The path is made only for a failure's words.
+    const auto path = [&] { return QFile::decodeName(folderPath + '/' + name); };
     struct stat there;
-    const bool taken = ::lstat(finalPath.constData(), &there) == 0;
+    const bool taken = ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
     const auto fail = [&](int code) {
-        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, SystemErrorText(code)));
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path(), SystemErrorText(code)));
     };
     const auto refuse = [&](const QString &why) {
-        return Outcome::refused(QStringLiteral("Cannot write %1: %2").arg(path, why));
+        return Outcome::refused(QStringLiteral("Cannot write %1: %2").arg(path(), why));
     };
     if (target == Target::PlainFile && taken && !S_ISREG(there.st_mode))
         return refuse(QStringLiteral("it is not a plain file"));
@@ -342,26 +387,25 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
         return refuse(SystemErrorText(EEXIST));
 
     // A file that is replaced keeps who may read and write it; its temporary, which holds
-    // the same bytes, is never readable by more: it is made with that file's permissions (the
-    // umask may take some away, which the chmod gives back). A new file and its temporary get
-    // what a new file of the folder gets.
+    // the same bytes, is never readable by more (Replacement makes it so). A new file gets
+    // what a new file of the folder gets, others only once it is whole.
     const bool replacesFile = taken && S_ISREG(there.st_mode);
     const struct stat *keep = like ? like : replacesFile ? &there
                                                          : nullptr;
-    Result<Replacement> begun = Replacement::begin(
-        finalPath, writePrefix(finalPath),
-        keep ? mode_t(keep->st_mode & 0777) : SiteFile::creationMode(SiteFile::Others::AsUmaskLeaves),
-        [&](int fd, const QByteArray &temporary) {
+    Result<Replacement> begun =
+        Replacement::beginIn(folder, folderPath, name, writePrefix(name), [&](int fd, int in) {
             if (keep)
                 SiteFile::takesPlaceOf(fd, *keep);
             if (!keep || access == Access::OpenToSite)
-                SiteFile::madeNew(fd, temporary);
+                SiteFile::madeNewIn(fd, in);
         });
     if (!begun)
-        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, begun.reason()));
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path(), begun.reason()));
     Replacement replacement = begun.take();
     if (!writeAll(replacement.fd(), bytes))
         return fail(errno);
+    if (!keep)
+        SiteFile::givesOthersWhatTheUmaskLeaves(replacement.fd());
     // rename() replaces an older file (or a link) of the target's name in one step. A link
     // put in the place of a plain file after the look above is replaced, never written
     // through: the file it names stays as it was.
@@ -371,6 +415,6 @@ Outcome AtomicFile::write(const QByteArray &nativePath, const QByteArray &bytes,
     if (placed.isRefused())
         return refuse(placed.reason());
     if (!placed)
-        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path, placed.reason()));
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path(), placed.reason()));
     return Outcome::done();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "TrustedPath.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -87,13 +88,17 @@ public:
 
     // Removes the temporaries that write() made for the file `path`, that no living writer
     // holds and that have not changed for `unchangedForMs`: what writers that were ended
-    // halfway left. For the writers of one file that take a lock of their own around each
-    // write, and call this while they hold it: the folder is looked through only when
-    // `writerMayHaveEnded` (the caller found that lock left by a writer) or an earlier call
-    // left a mark that temporaries were still to be removed. So a write costs one status
-    // call here, whatever the folder holds; a temporary too new to be removed yet is removed
-    // by a later write.
+    // halfway left; 0 takes them whatever their age (a caller that saw their writers end). For
+    // the writers of one file that take a lock of their own around each write, and call this
+    // while they hold it: the folder is looked through only when `writerMayHaveEnded` (the
+    // caller found that lock left by a writer) or an earlier call left a mark that temporaries
+    // were still to be removed. So a write costs one status call here, whatever the folder
+    // holds; a temporary too new to be removed yet is removed by a later write.
     static void removeLeftoverTemporaries(const QString &path, qint64 unchangedForMs, bool writerMayHaveEnded);
+    // The same for the file `name` of the folder open at `folder` (O_PATH will do): the folder
+    // is listed and the temporaries removed through that descriptor.
+    static void removeLeftoverTemporariesIn(int folder, const QByteArray &name, qint64 unchangedForMs,
+                                            bool writerMayHaveEnded);
     // The same for every file of `directory` whose name `isOwn` accepts (the names the
     // caller alone writes there; a name cut to fit a temporary's name is given cut), looking
     // through the folder at each call: for a writer that goes through its folder anyway.
@@ -104,14 +109,15 @@ public:
     // process may give them (a side file that holds what `like` holds), a link at `nativePath`
     // replaced, flushed to the disk.
     static Outcome writeLike(const QByteArray &nativePath, const QByteArray &bytes, const struct stat &like);
+    // write() (`like` nullptr) or writeLike() of the file `name` of the folder open at `folder`
+    // (O_PATH will do; TrustedPath::Reached), whose path `folderPath` names it in messages:
+    // every step goes through that descriptor, so a folder put in its place on the path
+    // meanwhile changes nothing.
+    static Outcome writeIn(int folder, const QByteArray &folderPath, const QByteArray &name, const QByteArray &bytes,
+                           const struct stat *like);
 
-    // A file reached at the end of the links at a path: open at `fd` (-1 when nothing is at
-    // the end, where a new file would be made), found at `path`.
-    struct Reached
-    {
-        int fd = -1;
-        QByteArray path;
-    };
+    // A file reached at the end of the links at a path (TrustedPath::Reached).
+    using Reached = TrustedPath::Reached;
     // Opens the file at the end of the links at `nativePath`, link by link, with `flags`
     // (O_RDONLY, O_RDWR or O_PATH; never through a link, never waiting on a pipe). The path is
     // walked a part at a time from the root (TrustedPath), every link on it judged, in a folder
@@ -140,8 +146,10 @@ public:
 
     // Creates a new, empty file with an unpredictable name in `directory` (".<prefix>-<random>.part")
     // for a caller that fills it by its own means and renames it itself; its path, or why no
-    // file could be made. It gets what a new file of its folder gets (SiteFile); a caller that
-    // puts it in another file's place gives it that file's access itself.
+    // file could be made. It gets what a new file of its folder gets (SiteFile), but nothing
+    // for others, from the moment it is made (Replacement::openTemporary): what it will hold
+    // is not known yet. A caller that puts it in another file's place gives it that file's
+    // access (Replacement::putInPlace).
     static Result<QString> createTemporary(const QString &directory, const QString &prefix);
     // The same, holding a copy of the file `source` (not flushed to the disk). Nothing is
     // left behind when the copy could not be made whole.
@@ -165,4 +173,6 @@ public:
 private:
     static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,
                          Access access, const struct stat *like);
+    static Outcome writeIn(int folder, const QByteArray &folderPath, const QByteArray &name, const QByteArray &bytes,
+                           Target target, Sync sync, Access access, const struct stat *like);
 };

@@ -88,8 +88,8 @@ int replaceByOwnCopy(const QByteArray &name, const struct stat &judged, const st
         return errno;
     // Before anything is written: a reader may find the file at once.
     Result<Replacement> begun =
-        Replacement::begin(name, "dkr-" + name.mid(name.lastIndexOf('/') + 1), 0600,
-                           [&db](int fd, const QByteArray &) { DatabaseSideFiles::giveAccessOf(fd, db); });
+        Replacement::begin(name, "dkr-" + name.mid(name.lastIndexOf('/') + 1),
+                           [&db](int fd, int) { DatabaseSideFiles::giveAccessOf(fd, db); });
     const int notBegun = errno;
     if (!begun) {
         ::close(old);

@@ -483,7 +483,7 @@ Outcome IniFile::load()
         m_exists = false;
         if (errno == ENOENT)
             return m_status;
-        m_status = Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(m_path, qt_error_string(errno)));
+        m_status = Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(m_path, SystemErrorText(errno)));
         return m_status;
     }
     const Outcome read = readOpen(fd, true);
@@ -997,63 +997,129 @@ Result<QByteArray> IniFile::fileBytes(const QByteArray &data, const QString &sec
 
 Outcome IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
+    return setValues({Edit{section, key, value}});
+}
+
+Result<QByteArray> IniFile::applyEdits(const QList<Edit> &edits)
+{
+    if (edits.size() == 1)
+        return applyEdit(edits.first().section, edits.first().key, edits.first().value);
+    // Each edit on the text the one before left; the text held stays as it was read.
+    const QByteArray read = m_data;
+    const auto restore = qScopeGuard([this, &read] {
+        m_data = read;
+        parse();
+    });
+    for (const Edit &edit : edits) {
+        const Result<QByteArray> edited = applyEdit(edit.section, edit.key, edit.value);
+        if (!edited)
+            return edited;
+        m_data = *edited;
+        parse();
+    }
+    return m_data;
+}
+
+Outcome IniFile::setValues(const QList<Edit> &edits)
+{
+    if (edits.isEmpty())
+        return Outcome::done();
     m_status = Outcome::done();
-    const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return Outcome::failed(
-            QStringLiteral("Cannot write %1: cannot create the folder %2").arg(m_path, info.absolutePath()));
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (const Outcome made = SiteFile::makeFolder(folder); !made)
+        return Outcome::failed(QStringLiteral("Cannot write %1: cannot create the folder %2").arg(m_path, folder));
     const QByteArray asked = QFile::encodeName(m_path);
-    // The lock is named after the real file, so that writers reaching it through a link share
-    // it. The file is judged once the lock is held, through the descriptor that is then read and
-    // written: a link at the file's name is followed only where a member of a shared folder
-    // cannot have put it to steer the write into another file, and whatever was put at the name
-    // while this writer waited is judged as it stands then. A file found under another real name
-    // than the one locked is locked and judged anew.
+    // The path is walked once, every link on it judged (AtomicFile::openTrusted), and from then
+    // on the write goes through the descriptor of the folder the walk judged, never by a path:
+    // its lock, its temporary, its journal, its flush, its rename and its removals. A folder
+    // put in the place of one on the path afterwards changes nothing. The lock lies beside the
+    // file the walk reached, so writers reaching it through links share it. Once it is held, the
+    // file at the name in that folder is compared with the one opened (another writer may have
+    // replaced it meanwhile, and is then opened anew through the folder); a link put there
+    // while this writer waited is judged by a walk anew, and so is a path that led through a
+    // link.
     constexpr int MostTurns = 10;
     for (int turn = 0; turn < MostTurns; ++turn) {
-        const Result<QByteArray> followed = AtomicFile::followTrustedLinks(asked);
-        if (!followed)
-            return followed.outcome();
-        const QString target = lockName(*followed);
-        WriterLock lock(target + QLatin1String(".lock"), target, WriteLockStaleMs);
+        Result<AtomicFile::Reached> walked = AtomicFile::openTrusted(asked, O_RDWR);
+        if (!walked)
+            return walked.outcome();
+        AtomicFile::Reached reached = walked.take();
+        const auto closeAll = qScopeGuard([&reached] {
+            if (reached.fd >= 0)
+                ::close(reached.fd);
+            if (reached.folder >= 0)
+                ::close(reached.folder);
+        });
+        if (reached.folder < 0)
+            return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, SystemErrorText(ENOENT)));
+        WriterLock lock(reached.folder, reached.name + ".lock", reached.name, reached.path + ".lock", WriteLockStaleMs);
         if (const Outcome locked = lock.take(WaitForWritersMs); !locked) {
             const QString why = QStringLiteral("Cannot write %1: %2").arg(m_path, locked.reason());
             return locked.isRefused() ? Outcome::refused(why) : Outcome::failed(why);
         }
-        const Result<AtomicFile::Reached> reached = AtomicFile::openTrusted(asked, O_RDWR);
-        if (!reached)
-            return reached.outcome();
-        const int fd = reached->fd;
-        const auto closeFile = qScopeGuard([fd] {
-            if (fd >= 0)
-                ::close(fd);
-        });
-        if (lockName(reached->path) != target)
-            continue;
+        // A link on the way may have been pointed elsewhere while this writer waited: the file
+        // it leads to now is locked and judged anew.
+        if (reached.throughLink) {
+            const Result<QByteArray> leads = AtomicFile::followTrustedLinks(asked);
+            if (!leads)
+                return leads.outcome();
+            if (*leads != reached.path)
+                continue;
+        }
+        struct stat named;
+        const bool there = ::fstatat(reached.folder, reached.name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!there && errno != ENOENT)
+            return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, SystemErrorText(errno)));
+        struct stat opened;
+        const bool same = there ? reached.fd >= 0 && ::fstat(reached.fd, &opened) == 0 && SameFile(opened, named)
+                                : reached.fd < 0;
+        if (!same) {
+            if (there && S_ISLNK(named.st_mode))
+                continue;
+            if (reached.fd >= 0)
+                ::close(std::exchange(reached.fd, -1));
+            if (there) {
+                reached.fd = ::openat(reached.folder, reached.name.constData(),
+                                      O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (reached.fd < 0 && (errno == ENOENT || errno == ELOOP))
+                    continue;
+                if (reached.fd < 0)
+                    return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, SystemErrorText(errno)));
+            }
+        }
         // A writer that ended without letting the lock go may have ended halfway through its write.
         const bool lockFound = lock.previousHolderEnded();
-        removeLeftovers(target, lockFound);
-        return setOpen(fd, reached->path, section, key, value, lockFound);
+        removeLeftovers(reached.folder, reached.name, lockFound);
+        return setOpen(reached, edits, lockFound);
     }
     return Outcome::refused(
         QStringLiteral("Cannot write %1: it was put in another place each time its writers' lock was taken").arg(m_path));
 }
 
-QString IniFile::lockName(const QByteArray &reachedPath) const
+namespace {
+
+// Removes the journal at `journal`, as a file names it: through the folder open at `folder`
+// where it lies there (`folderPath`), by its path where it lies in another folder of the file.
+void removeJournal(int folder, const QByteArray &folderPath, const QByteArray &journal)
 {
-    const QFileInfo real(QFile::decodeName(reachedPath));
-    return real.exists() ? real.canonicalFilePath() : m_path;
+    const qsizetype slash = journal.lastIndexOf('/');
+    if (slash >= 0 && QByteArrayView(journal).first(slash) == folderPath)
+        ::unlinkat(folder, journal.constData() + slash + 1, 0);
+    else
+        ::unlink(journal.constData());
 }
 
-Outcome IniFile::setOpen(int fd, const QByteArray &native, const QString &section, const QString &key,
-                         const QString &value, bool lockFound)
+} // namespace
+
+Outcome IniFile::setOpen(const TrustedPath::Reached &reached, const QList<Edit> &edits, bool lockFound)
 {
+    const int fd = reached.fd;
     // A file that a new one put in its place would not keep who may read and write it, or
     // all of its names, is written in place.
     struct stat there;
     const bool replaced = fd >= 0 && ::fstat(fd, &there) == 0 && S_ISREG(there.st_mode);
     if (replaced && !AtomicFile::replacementKeeps(there))
-        return setInPlace(fd, native, section, key, value, lockFound);
+        return setInPlace(reached, edits, lockFound);
     clearText();
     m_exists = false;
     if (fd >= 0) {
@@ -1061,39 +1127,40 @@ Outcome IniFile::setOpen(int fd, const QByteArray &native, const QString &sectio
         if (const Outcome read = readOpen(fd, true); !read)
             return read;
     }
-    const Result<QByteArray> edited = applyEdit(section, key, value);
+    const Result<QByteArray> edited = applyEdits(edits);
     if (!edited)
         return edited.outcome();
     if (m_exists && *edited == m_data)
         return Outcome::done();
-    const Result<QByteArray> bytes = fileBytes(*edited, section, key);
+    const Result<QByteArray> bytes = fileBytes(*edited, edits.last().section, edits.last().key);
     if (!bytes)
         return bytes.outcome();
     // Whatever was read of any file before is read anew: this program's own write must
     // show at once, also where the file's stamps could not tell it.
     forgetReadings();
     // A journal of the file replaced (its text was read above) stands for nothing once it is.
-    const auto reachedThrough = [&native] { return native; };
+    const auto reachedThrough = [&reached] { return reached.path; };
     const std::optional<QByteArray> journal = replaced ? journalOf(fd, reachedThrough, there) : std::nullopt;
     // The new file takes the place of the one judged and read, with its access; a settings file
     // shared through a link stays shared: the file the link names is replaced.
-    const Outcome saved = replaced ? AtomicFile::writeLike(native, *bytes, there)
-                                   : AtomicFile::write(native, *bytes, AtomicFile::Target::ReplaceLink);
+    const QByteArray folderPath = NativeFolderOf(reached.path);
+    const Outcome saved =
+        AtomicFile::writeIn(reached.folder, folderPath, reached.name, *bytes, replaced ? &there : nullptr);
     if (!saved)
         return saved;
     if (journal)
-        ::unlink(journal->constData());
+        removeJournal(reached.folder, folderPath, *journal);
     m_data = *edited;
     m_exists = true;
     parse();
     return Outcome::done();
 }
 
-Outcome IniFile::setInPlace(int fd, const QByteArray &native, const QString &section, const QString &key,
-                            const QString &value, bool lockFound)
+Outcome IniFile::setInPlace(const TrustedPath::Reached &reached, const QList<Edit> &edits, bool lockFound)
 {
+    const int fd = reached.fd;
     const auto fail = [this](int code) {
-        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, qt_error_string(code)));
+        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, SystemErrorText(code)));
     };
     // The writers through every name of the file, and its readers, wait on the file itself.
     if (const Outcome locked = lockOpenFile(fd, LOCK_EX); !locked)
@@ -1101,46 +1168,50 @@ Outcome IniFile::setInPlace(int fd, const QByteArray &native, const QString &sec
     struct stat info;
     if (::fstat(fd, &info) != 0)
         return fail(errno);
+    const QByteArray folderPath = NativeFolderOf(reached.path);
     // A writer ended halfway, after the file named its journal: its write is finished first.
-    const auto reachedThrough = [&native] { return native; };
+    const auto reachedThrough = [&reached] { return reached.path; };
     if (const std::optional<QByteArray> leftAt = journalOf(fd, reachedThrough, info)) {
         if (const std::optional<QByteArray> left = journalText(*leftAt, info)) {
             if (const int code = overwrite(fd, *left))
                 return fail(code);
         }
-        ::unlink(leftAt->constData());
+        removeJournal(reached.folder, folderPath, *leftAt);
         if (::fremovexattr(fd, JournalAttribute) != 0 && errno != ENODATA && errno != ENOTSUP)
             return fail(errno);
     }
     clearText();
     if (const Outcome read = readOpen(fd, false); !read)
         return read;
-    const Result<QByteArray> edited = applyEdit(section, key, value);
+    const Result<QByteArray> edited = applyEdits(edits);
     if (!edited)
         return edited.outcome();
     if (*edited == m_data)
         return Outcome::done();
-    const Result<QByteArray> bytes = fileBytes(*edited, section, key);
+    const Result<QByteArray> bytes = fileBytes(*edited, edits.last().section, edits.last().key);
     if (!bytes)
         return bytes.outcome();
     forgetReadings();
     // The new text whole in the journal first, flushed, readable by whom the file is, and named
     // by the file, flushed too: from then on the write has happened, whatever becomes of this
-    // writer.
-    const QByteArray journal = journalPath(folderOfOpenFile(fd, native), info);
-    AtomicFile::removeLeftoverTemporaries(QFile::decodeName(journal), WriteLockStaleMs, lockFound);
-    if (const Outcome kept = AtomicFile::writeLike(journal, journalHead(*bytes, info) + *bytes, info); !kept)
+    // writer. It is written in the folder the walk judged; the file names it where the system
+    // finds that folder now, for readers through its every name.
+    const QByteArray journal = journalName(info);
+    const QByteArray named = folderOfOpenFile(fd, reached.path) + '/' + journal;
+    AtomicFile::removeLeftoverTemporariesIn(reached.folder, journal, WriteLockStaleMs, lockFound);
+    if (const Outcome kept = AtomicFile::writeIn(reached.folder, folderPath, journal, journalHead(*bytes, info) + *bytes, &info);
+        !kept)
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(m_path, kept.reason()));
-    const bool named = ::fsetxattr(fd, JournalAttribute, journal.constData(), size_t(journal.size()), 0) == 0;
-    if ((!named && errno != ENOTSUP) || (named && ::fsync(fd) != 0)) {
+    const bool attributed = ::fsetxattr(fd, JournalAttribute, named.constData(), size_t(named.size()), 0) == 0;
+    if ((!attributed && errno != ENOTSUP) || (attributed && ::fsync(fd) != 0)) {
         const int code = errno;
-        ::unlink(journal.constData());
+        ::unlinkat(reached.folder, journal.constData(), 0);
         return fail(code);
     }
     if (const int code = overwrite(fd, *bytes))
         return fail(code);
-    ::unlink(journal.constData());
-    if (named)
+    ::unlinkat(reached.folder, journal.constData(), 0);
+    if (attributed)
         ::fremovexattr(fd, JournalAttribute);
     m_data = *edited;
     m_exists = true;
@@ -1148,7 +1219,7 @@ Outcome IniFile::setInPlace(int fd, const QByteArray &native, const QString &sec
     return Outcome::done();
 }
 
-void IniFile::removeLeftovers(const QString &target, bool lockFound)
+void IniFile::removeLeftovers(int folder, const QByteArray &name, bool lockFound)
 {
     // Every writer of the file fills its temporary while it holds the file's lock, which is
     // held here: a temporary of the file is a writer's that ended halfway, or of one whose
@@ -1156,7 +1227,7 @@ void IniFile::removeLeftovers(const QString &target, bool lockFound)
     // its temporary's lock, and only a temporary unchanged for longer than the file's lock
     // may stand unchanged is removed, judged as that lock itself is judged. A writer ended
     // halfway leaves its name in the lock file too: only then is the folder looked through.
-    AtomicFile::removeLeftoverTemporaries(target, WriteLockStaleMs, lockFound);
+    AtomicFile::removeLeftoverTemporariesIn(folder, name, WriteLockStaleMs, lockFound);
 }
 
 Outcome IniFile::edit(const QString &section, const QString &key, const QString &value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "TrustedPath.h"
 
 #include <QByteArray>
 #include <QList>
@@ -125,15 +126,28 @@ public:
     // file, a file others may open) is replaced, never written through, or, where this user may
     // not remove it, the write is refused naming the lock file and its owner (see WriterLock).
     // A link at the file's name is followed only when it belongs to this user, root or the
-    // folder's owner; another is refused, naming it. The file is judged once the lock is held, through the descriptor
-    // that then reads and writes it (AtomicFile::openTrusted): whatever was put at its name
-    // while this writer waited (a link, a pipe, another file) is judged as it stands then, and
-    // the file written in place, or whose access and text a new file takes, is the file judged.
+    // folder's owner; another is refused, naming it. The path is walked and judged once
+    // (AtomicFile::openTrusted), and the write goes through the descriptor of the folder the
+    // walk judged, its lock, temporary, journal, flush, rename and removals alike: a folder put
+    // in the place of one on the path afterwards changes nothing. Once the lock is held, what
+    // was put at the file's name while this writer waited (a link, a pipe, another file) is
+    // judged as it stands then, and the file written in place, or whose access and text a new
+    // file takes, is the file judged.
     // Failed, with why, when the file cannot be read or written, or the text cannot be
     // stored in it (a line break, a character outside the file's code page); refused, the
     // file left as it was, when the file would grow past MaxFileBytes, which every reader
     // refuses.
     Outcome setValue(const QString &section, const QString &key, const QString &value);
+    // One key of a setValues().
+    struct Edit
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    // Sets each key in turn as setValue does, in one write: the file read, edited and written
+    // once, under one lock, with one flush. Nothing is written when one of them is refused.
+    Outcome setValues(const QList<Edit> &edits);
     Outcome removeKey(const QString &section, const QString &key) { return setValue(section, key, QString()); }
     // Sets one key as setValue does, in the text held alone: nothing is read or saved. For
     // a file composed here and written by other means; data() gives its bytes.
@@ -229,16 +243,14 @@ private:
     // Reads the file open at `fd` (see load()); `waitForWriters` unless this program holds it
     // locked for its own write.
     Outcome readOpen(int fd, bool waitForWriters);
-    // The name of the writers' lock of the file reached at `reachedPath` (its real path), less
-    // ".lock".
-    QString lockName(const QByteArray &reachedPath) const;
-    // setValue() under the writers' lock, for the file open at `fd` (-1: none yet), reached at
-    // the path `native` (links followed); `lockFound` as removeLeftovers() takes it.
-    Outcome setOpen(int fd, const QByteArray &native, const QString &section, const QString &key,
-                    const QString &value, bool lockFound);
+    // setValue() under the writers' lock, for the file `reached` (its fd -1: none yet), the
+    // write going through the descriptor of the folder the walk judged; `lockFound` as
+    // removeLeftovers() takes it.
+    Outcome setOpen(const TrustedPath::Reached &reached, const QList<Edit> &edits, bool lockFound);
     // The same for a file written in place.
-    Outcome setInPlace(int fd, const QByteArray &native, const QString &section, const QString &key,
-                       const QString &value, bool lockFound);
+    Outcome setInPlace(const TrustedPath::Reached &reached, const QList<Edit> &edits, bool lockFound);
+    // applyEdit() of each edit in turn, on the text the one before left.
+    Result<QByteArray> applyEdits(const QList<Edit> &edits);
     // Takes the bytes read (or given) as the file's text, or refuses them (m_status).
     void take(QByteArray bytes);
     qsizetype bodyStart() const;
@@ -258,9 +270,9 @@ private:
     // The bytes the file holds for the text `data` (the file's own encoding); refused, naming
     // the key written, when they are more than a reader takes (MaxFileBytes).
     Result<QByteArray> fileBytes(const QByteArray &data, const QString &section, const QString &key) const;
-    // Under the write lock of the file `target`: removes the temporaries of its writes that
-    // no writer is filling any more.
-    static void removeLeftovers(const QString &target, bool lockFound);
+    // Under the write lock of the file `name` of the folder open at `folder`: removes the
+    // temporaries of its writes that no writer is filling any more.
+    static void removeLeftovers(int folder, const QByteArray &name, bool lockFound);
 
     QString m_path;
     QByteArray m_data;

@@ -11,13 +11,20 @@
 // Small helpers for paths, files, users and failures as the system gives them, which the file
 // layers share.
 
-// The folder of the native path `path`: "." for a bare name, "/" for a name in the root.
-inline QByteArray NativeFolderOf(const QByteArray &path)
+// The folder of the path `path` (native bytes, or text with slashes): "." for a bare name, "/"
+// for a name in the root.
+template<typename Path>
+Path FolderOfPath(const Path &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+        return Path(".");
+    return slash == 0 ? Path("/") : path.left(slash);
+}
+
+inline QByteArray NativeFolderOf(const QByteArray &path)
+{
+    return FolderOfPath(path);
 }
 
 // The system's words for the error number `code`.

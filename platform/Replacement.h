@@ -16,14 +16,20 @@
 //
 // begin() makes a temporary beside the target (".<prefix>-<random>.part", made exclusively,
 // never through a link), locked (flock) until it has its final name, so no pass that removes a
-// writer's leftovers takes it (AtomicFile::removeLeftoverTemporaries), and with the access it
-// is to have from its first byte: the target's (its group and mode, less what a file that
-// names people gives others), or a new file's of its folder. The writer fills it through fd().
-// commit() flushes it to the disk, gives it its access again as the target's name stands now,
-// puts it in place (a rename, or one that never replaces where the name must be free) and
-// flushes the folder's entries, so the new name survives a power failure. A temporary whose
-// name no longer names the file open at fd() (removed or replaced by another program) is not
-// renamed. Whatever is not committed (a failure, a writer that gives up) is removed as the
+// writer's leftovers takes it (AtomicFile::removeLeftoverTemporaries). It is made with a mode
+// decided here, never by its caller, so that nobody it is not for opens it from its first
+// byte: the target's (less what a file that names people withholds from others, and less the
+// group's where the temporary is made with another group than the target's), or, where there
+// is no target, one that gives others nothing. It is then given the access it is to have: the
+// target's (its group and mode), or a new file's of its folder. The writer fills it through
+// fd(). commit() flushes it to the disk, gives it its access again as the target's name stands
+// now (a new file gives others what the umask leaves them only then, once it is whole), puts
+// it in place (a rename, or one that never replaces where the name must be free) and flushes
+// the folder's entries, so the new name survives a power failure (a folder that cannot be
+// flushed leaves the new name in place all the same). A temporary whose name no longer names
+// the file open at fd() (removed or replaced by another program) as commit looks, just
+// before the rename, is not renamed; the rename goes by name, so a swap between the two is
+// not seen. Whatever is not committed (a failure, a writer that gives up) is removed as the
 // object goes; a writer killed between the steps leaves a temporary that nobody holds, the
 // leftover removal's to take, and the target as it was.
 class Replacement
@@ -45,21 +51,26 @@ public:
         Cached,
     };
 
-    // Gives the temporary open at `fd`, named `temporary`, its access.
-    using GiveAccess = std::function<void(int fd, const QByteArray &temporary)>;
+    // Gives the temporary open at `fd`, in the folder open at `folder`, its access.
+    using GiveAccess = std::function<void(int fd, int folder)>;
 
     // A temporary for `target` that has what the plain file of that name has (a link there
     // is not followed and gives nothing), else what a new file of its folder gets; `others`
     // as SiteFile says. At commit it is given that again, as the name stands then (with
     // Place::FreeName what a new file of the folder gets). Failed with the system's reason.
-    // The temporary is made with the permissions `mode` (less the umask) before it is given
-    // that access.
-    static Result<Replacement> begin(const QByteArray &target, const QByteArray &prefix, SiteFile::Others others,
-                                     mode_t mode);
-    // A temporary made with the permissions `mode` (less the umask) and given its access by
-    // `give` before anything is written to it; commit gives it nothing more.
-    static Result<Replacement> begin(const QByteArray &target, const QByteArray &prefix, mode_t mode,
-                                     const GiveAccess &give);
+    // The folder is opened once, here: every later step goes through that descriptor.
+    static Result<Replacement> begin(const QByteArray &target, const QByteArray &prefix, SiteFile::Others others);
+    // A temporary given its access by `give` before anything is written to it; commit gives
+    // it nothing more. It is made as the one above is, with others as the umask leaves them.
+    static Result<Replacement> begin(const QByteArray &target, const QByteArray &prefix, const GiveAccess &give);
+    // The same for the file `target` of the folder open at `folder` (a descriptor of its own is
+    // kept; O_PATH will do), whose path `folderPath` names it in messages: the temporary is
+    // made, checked, renamed, flushed and removed through that descriptor, never by a path, so
+    // a folder put in its place on the path meanwhile changes nothing.
+    static Result<Replacement> beginIn(int folder, const QByteArray &folderPath, const QByteArray &target,
+                                       const QByteArray &prefix, SiteFile::Others others);
+    static Result<Replacement> beginIn(int folder, const QByteArray &folderPath, const QByteArray &target,
+                                       const QByteArray &prefix, const GiveAccess &give);
 
     Replacement(Replacement &&other) noexcept;
     Replacement &operator=(Replacement &&other) = delete;
@@ -68,10 +79,10 @@ public:
     // Removes the temporary unless it was committed.
     ~Replacement();
 
-    // The temporary, open for writing, and its path.
+    // The temporary, open for writing, and its path (for messages: it is never used by it).
     int fd() const { return m_fd; }
-    const QByteArray &temporary() const { return m_temporary; }
-    const QByteArray &target() const { return m_target; }
+    QByteArray temporary() const;
+    QByteArray target() const;
 
     // Puts the temporary in the target's place as described above. Refused (Place::FreeName)
     // when the name is taken; Failed with the system's reason otherwise. Either way nothing of
@@ -90,17 +101,11 @@ public:
     // How many letters a temporary's random part has.
     static constexpr int TemporaryRandomLength = 16;
 
-    // Creates a new temporary file in `directory` (".<prefix>-<random>.part") exclusively, with
-    // the permissions `mode` less what the umask takes away; its path goes to *path. -1 with
-    // errno set when it cannot be made.
-    static int openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
-                             unsigned mode = 0666);
-    // The same, locked (flock) and with its name still its own once the lock is held: from the
-    // moment it has a name no pass of removeLeftoverTemporaries takes it while this writer
-    // lives (a "dkr-<file>" prefix names the file it is for). The open descriptor, which holds
-    // the lock. The caller gives it its access (SiteFile).
-    static int openLockedTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path,
-                                   unsigned mode);
+    // Creates a new temporary file in `directory` (".<prefix>-<random>.part") exclusively, for
+    // a file that is not there yet or that its maker fills by its name: it gives others
+    // nothing, whatever the umask, and its group no more than the umask leaves it; its path
+    // goes to *path. -1 with errno set when it cannot be made.
+    static int openTemporary(const QByteArray &directory, const QByteArray &prefix, QByteArray *path);
 
     // Renames `from` to `to` without ever replacing a file of the name `to`: Refused when that
     // name is taken; Failed with the system's reason (NotFound when `from` is missing).
@@ -117,14 +122,32 @@ public:
     // the disk; a file system that cannot flush a folder keeps nothing to flush. Failed with
     // the system's reason when the system could not.
     static Outcome syncFolder(const QString &directory);
+    // The same for the folder open at `folder` (O_PATH will do).
+    static Outcome syncFolderAt(int folder);
     static Outcome syncOpenFile(int fd);
 
 private:
-    Replacement(int fd, QByteArray temporary, QByteArray target, std::optional<SiteFile::Others> again);
+    Replacement(int folder, QByteArray folderPath, int fd, QByteArray temporary, QByteArray target,
+                std::optional<SiteFile::Others> again);
+    // A new temporary of the folder open at `folder` (".<prefix>-<random>.part", its name to
+    // *name), made exclusively with the permissions `mode` (less the umask).
+    static int openTemporaryIn(int folder, const QByteArray &prefix, QByteArray *name, mode_t mode);
+    // The same, locked (flock) and with its name still its own once the lock is held: from the
+    // moment it has a name no pass of removeLeftoverTemporaries takes it while this writer
+    // lives (a "dkr-<file>" prefix names the file it is for). The open descriptor, which holds
+    // the lock.
+    static int openLockedTemporary(int folder, const QByteArray &prefix, QByteArray *name, mode_t mode);
+    // The temporary for `target` as every begin makes it.
+    static Result<Replacement> made(int folder, const QByteArray &folderPath, const QByteArray &target,
+                                    const QByteArray &prefix, std::optional<SiteFile::Others> others);
     // A temporary filled by its name taken over as a replacement of this writer's and committed.
     static Outcome adoptByName(const QString &temporary, const QString &target, std::optional<SiteFile::Others> again);
 
+    // The folder the temporary and the target lie in, and its path for messages.
+    int m_folder = -1;
+    QByteArray m_folderPath;
     int m_fd = -1;
+    // The names of the temporary and of the target in that folder.
     QByteArray m_temporary;
     QByteArray m_target;
     // What commit gives the temporary again as the target's name stands then; nothing where

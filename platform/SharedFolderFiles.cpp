@@ -26,7 +26,7 @@ Result<QList<QByteArray>> ListFiles(const QString &directory, const QByteArray &
     const QByteArray dirPath = QFile::encodeName(directory);
     DIR *dir = ::opendir(dirPath.constData());
     if (!dir)
-        return Outcome::failed(QStringLiteral("The directory %1 cannot be listed: %2").arg(directory, qt_error_string(errno)));
+        return Outcome::failed(QStringLiteral("The directory %1 cannot be listed: %2").arg(directory, SystemErrorText(errno)));
     QList<QByteArray> names;
     const QByteArray wanted = extension.toLower();
     while (const dirent *entry = ::readdir(dir)) {
@@ -83,7 +83,7 @@ BoundedRead ReadBoundedFile(const QByteArray &nativePath, qint64 maxBytes, LinkA
     const int fd = ::open(nativePath.constData(), flags);
     if (fd < 0) {
         BoundedRead result;
-        result.error = qt_error_string(errno);
+        result.error = SystemErrorText(errno);
         return result;
     }
     BoundedRead result = ReadBoundedFile(fd, maxBytes);
@@ -96,7 +96,7 @@ BoundedRead ReadBoundedFile(int fd, qint64 maxBytes)
     BoundedRead result;
     struct stat info;
     if (::fstat(fd, &info) != 0) {
-        result.error = qt_error_string(errno);
+        result.error = SystemErrorText(errno);
         return result;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -116,7 +116,7 @@ BoundedRead ReadBoundedFile(int fd, qint64 maxBytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            result.error = qt_error_string(errno);
+            result.error = SystemErrorText(errno);
             result.bytes.clear();
             return result;
         }

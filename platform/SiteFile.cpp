@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -37,8 +38,9 @@ unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath)
 
 namespace {
 
-// What madeNew gives a file, or a folder (its group enters it too: `site`).
-unsigned giveWhatTheFolderGives(int fd, const QByteArray &nativePath, SiteFile::Others others, mode_t site)
+// What madeNew gives a file, or a folder (its group enters it too: `site`), made in the folder
+// `shared` describes (nullptr: one that could not be looked at).
+unsigned giveWhatTheFolderGives(int fd, const struct stat *shared, SiteFile::Others others, mode_t site)
 {
     struct stat made;
     if (::fstat(fd, &made) != 0)
@@ -50,12 +52,11 @@ unsigned giveWhatTheFolderGives(int fd, const QByteArray &nativePath, SiteFile::
             ::fchmod(fd, allowedTo(asMade, others));
         return 0u;
     };
-    struct stat shared;
-    if (::stat(NativeFolderOf(nativePath).constData(), &shared) != 0 || (shared.st_mode & S_IWGRP) == 0)
+    if (!shared || (shared->st_mode & S_IWGRP) == 0)
         return madeByUmask();
     // Without the set-group-id bit on the folder the file has the maker's own group: it is
     // given the folder's, which a maker outside that group cannot give (giveGroupAndMode).
-    if (!SiteFile::giveGroupAndMode(fd, shared.st_gid, allowedTo(asMade | site, others)))
+    if (!SiteFile::giveGroupAndMode(fd, shared->st_gid, allowedTo(asMade | site, others)))
         return 0;
     return site;
 }
@@ -67,9 +68,32 @@ mode_t SiteFile::creationMode(Others others)
     return allowedTo(0666, others);
 }
 
+namespace {
+
+// What madeNew gives a file made in the folder `folder` describes.
+unsigned giveWhatTheFolderGivesAFile(int fd, const struct stat *folder, SiteFile::Others others)
+{
+    return giveWhatTheFolderGives(fd, folder, others, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+}
+
+// The folder `nativePath` lies in, looked at into *info; nullptr when it cannot be.
+const struct stat *folderOf(const QByteArray &nativePath, struct stat *info)
+{
+    return ::stat(NativeFolderOf(nativePath).constData(), info) == 0 ? info : nullptr;
+}
+
+} // namespace
+
 unsigned SiteFile::madeNew(int fd, const QByteArray &nativePath, Others others)
 {
-    return giveWhatTheFolderGives(fd, nativePath, others, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+    struct stat folder;
+    return giveWhatTheFolderGivesAFile(fd, folderOf(nativePath, &folder), others);
+}
+
+unsigned SiteFile::madeNewIn(int fd, int folder, Others others)
+{
+    struct stat info;
+    return giveWhatTheFolderGivesAFile(fd, ::fstat(folder, &info) == 0 ? &info : nullptr, others);
 }
 
 Outcome SiteFile::makeFolder(const QString &path)
@@ -91,7 +115,8 @@ Outcome SiteFile::makeFolder(const QString &path)
         const int fd = ::open(folder->constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return systemFailure(errno);
-        giveWhatTheFolderGives(fd, *folder, Others::AsUmaskLeaves, S_IRWXU | S_IRWXG);
+        struct stat in;
+        giveWhatTheFolderGives(fd, folderOf(*folder, &in), Others::AsUmaskLeaves, S_IRWXU | S_IRWXG);
         ::close(fd);
     }
     if (::stat(native.constData(), &info) != 0)
@@ -195,13 +220,63 @@ bool SiteFile::othersMayWrite(const struct stat &folder)
     return folder.st_mode & (S_IWGRP | S_IWOTH);
 }
 
-void SiteFile::readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target, Others others)
+bool SiteFile::readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target, Others others)
 {
     struct stat there;
-    if (::lstat(target.constData(), &there) == 0 && S_ISREG(there.st_mode))
+    if (::lstat(target.constData(), &there) == 0 && S_ISREG(there.st_mode)) {
         takesPlaceOf(fd, there, others);
-    else
-        madeNew(fd, temporary, others);
+        return true;
+    }
+    madeNew(fd, temporary, others);
+    return false;
+}
+
+bool SiteFile::readyToTakePlaceIn(int fd, int folder, const QByteArray &target, Others others)
+{
+    struct stat there;
+    if (::fstatat(folder, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(there.st_mode)) {
+        takesPlaceOf(fd, there, others);
+        return true;
+    }
+    madeNewIn(fd, folder, others);
+    return false;
+}
+
+namespace {
+
+// This process's umask, as the system tells it without changing it (umask() sets one, which
+// another thread making a file meanwhile would get); where it does not tell, one that leaves
+// others nothing.
+mode_t currentUmask()
+{
+    constexpr mode_t KeepsOthersOut = 077;
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return KeepsOthersOut;
+    char text[4096];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return KeepsOthersOut;
+    text[n] = '\0';
+    constexpr char Key[] = "\nUmask:";
+    const char *line = std::strstr(text, Key);
+    if (!line)
+        return KeepsOthersOut;
+    const char *value = line + sizeof Key - 1;
+    char *end = nullptr;
+    const unsigned long mask = std::strtoul(value, &end, 8);
+    return end == value ? KeepsOthersOut : mode_t(mask & 0777);
+}
+
+} // namespace
+
+void SiteFile::givesOthersWhatTheUmaskLeaves(int fd)
+{
+    struct stat info;
+    const mode_t others = 0666 & ~currentUmask() & S_IRWXO;
+    if (others != 0 && ::fstat(fd, &info) == 0 && (info.st_mode & S_IRWXO) != others)
+        ::fchmod(fd, (info.st_mode & 07777 & ~mode_t(S_IRWXO)) | others);
 }
 
 void SiteFile::readyToTakePlaceOf(const QString &temporary, const QString &target)

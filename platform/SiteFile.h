@@ -49,6 +49,9 @@ public:
     static unsigned madeNew(int fd, const QByteArray &nativePath);
     // The same, others given what `others` says.
     static unsigned madeNew(int fd, const QByteArray &nativePath, Others others);
+    // The same for a file just made new in the folder open at `folder` (O_PATH will do),
+    // judged through that descriptor.
+    static unsigned madeNewIn(int fd, int folder, Others others = Others::AsUmaskLeaves);
     // Gives the file open at `fd` the group and the mode of `previous`, the file whose place
     // it takes, and its owner where this process may give that (root). What cannot be given
     // stays this writer's.
@@ -89,9 +92,16 @@ public:
     // once it holds the name `target`: what the plain file of that name has (takesPlaceOf; a
     // link there is not followed and gives nothing), else what a new file of its folder gets.
     // Called as soon as the temporary has its name, since it holds what the finished file
-    // will hold: it is readable by nobody the finished file is not.
-    static void readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target,
+    // will hold: it is readable by nobody the finished file is not. Whether a plain file was
+    // at `target`.
+    static bool readyToTakePlaceOf(int fd, const QByteArray &temporary, const QByteArray &target,
                                    Others others = Others::AsUmaskLeaves);
+    // The same for the file `target` of the folder open at `folder` (O_PATH will do), judged
+    // through that descriptor.
+    static bool readyToTakePlaceIn(int fd, int folder, const QByteArray &target, Others others);
+    // Gives the file open at `fd`, made new as one closed to others and now whole, what the
+    // umask leaves others of a new file: what such a file made at once would have given them.
+    static void givesOthersWhatTheUmaskLeaves(int fd);
     // The same for a temporary that is filled by its name (by SQLite), opened here without
     // following a link: its owner, this writer, keeps reading and writing it until it is put
     // in place (Replacement::putInPlace) with the mode it is to have (which may withhold them,

@@ -76,6 +76,13 @@ public:
     }
 
     const WalkedFolder &here() const { return m_folders.back(); }
+
+    // The file `name` of the folder it stands in, open at `fd` (-1: none there), with a
+    // descriptor of that folder of its own.
+    TrustedPath::Reached reached(int fd, const QByteArray &name) const
+    {
+        return TrustedPath::Reached{fd, pathOf(name), ::fcntl(here().fd, F_DUPFD_CLOEXEC, 0), name, !m_linkOwners.empty()};
+    }
     QByteArray pathOf(const QByteArray &name) const { return here().path + '/' + name; }
     QByteArray herePath() const { return m_folders.size() == 1 ? QByteArrayLiteral("/") : here().path; }
 
@@ -144,12 +151,12 @@ QByteArray pathWithRest(QByteArray walked, const std::vector<QByteArray> &left)
 
 } // namespace
 
-Result<AtomicFile::Reached> TrustedPath::open(const QByteArray &nativePath, int flags)
+Result<TrustedPath::Reached> TrustedPath::open(const QByteArray &nativePath, int flags)
 {
-    using Reached = AtomicFile::Reached;
-    const QString asked = QFile::decodeName(nativePath);
-    const auto fail = [&asked](int code) -> Result<Reached> {
-        return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(asked, SystemErrorText(code)));
+    // The path is decoded only for a failure's words.
+    const auto fail = [&nativePath](int code) -> Result<Reached> {
+        return Outcome::failed(
+            QStringLiteral("Cannot write %1: %2").arg(QFile::decodeName(nativePath), SystemErrorText(code)));
     };
     QByteArray path = nativePath;
     if (!path.startsWith('/')) {
@@ -181,9 +188,9 @@ Result<AtomicFile::Reached> TrustedPath::open(const QByteArray &nativePath, int 
         // the folder judged. Only the last part is opened as asked; the others are only looked at.
         const int fd = ::openat(walk.here().fd, name.constData(), (last ? flags : O_PATH) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT)
-            return Reached{-1, pathWithRest(walk.pathOf(name), left)};
+            return last ? walk.reached(-1, name) : Reached{-1, pathWithRest(walk.pathOf(name), left), -1, QByteArray(), false};
         if (fd >= 0 && last && (flags & O_PATH) == 0)
-            return Reached{fd, walk.pathOf(name)};
+            return walk.reached(fd, name);
         if (fd < 0 && errno != ELOOP)
             return fail(errno);
         // A link (or, with O_PATH, whatever is there): judged through a descriptor of the very
@@ -210,7 +217,7 @@ Result<AtomicFile::Reached> TrustedPath::open(const QByteArray &nativePath, int 
         }
         if (!S_ISLNK(info.st_mode)) {
             if (last && fd >= 0)
-                return Reached{fd, walk.pathOf(name)}; // asked for with O_PATH: the file itself
+                return walk.reached(fd, name); // asked for with O_PATH: the file itself
             ::close(node);
             if (!last)
                 return fail(ENOTDIR);
@@ -230,7 +237,7 @@ Result<AtomicFile::Reached> TrustedPath::open(const QByteArray &nativePath, int 
                 why = QStringLiteral("belongs to the owner of its folder, which belongs to neither this user, root "
                                      "nor the owner of a link that leads there");
             return Outcome::refused(
-                QStringLiteral("Cannot write %1: the link %2 %3").arg(asked, QFile::decodeName(linkPath), why));
+                QStringLiteral("Cannot write %1: the link %2 %3").arg(QFile::decodeName(nativePath), QFile::decodeName(linkPath), why));
         }
         if (links++ == MaxLinks) {
             ::close(node);
@@ -256,5 +263,5 @@ Result<AtomicFile::Reached> TrustedPath::open(const QByteArray &nativePath, int 
     const int fd = ::openat(walk.here().fd, ".", flags | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
-    return Reached{fd, walk.herePath()};
+    return Reached{fd, walk.herePath(), -1, QByteArray(), false};
 }

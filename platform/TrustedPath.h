@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AtomicFile.h"
+#include "Outcome.h"
 
 #include <QByteArray>
 
@@ -23,6 +23,21 @@
 class TrustedPath
 {
 public:
+    // A file reached at the end of the links at a path: open at `fd` (-1 when nothing is at
+    // the end, where a new file would be made), found at `path`, as `name` in the folder open
+    // (O_PATH) at `folder`, the very folder the walk judged (-1 where the path ends in a
+    // folder, or where a folder on it is missing). The caller owns both descriptors.
+    struct Reached
+    {
+        int fd = -1;
+        QByteArray path;
+        int folder = -1;
+        QByteArray name;
+        // Whether a link was followed on the way: where none was, the path leads nowhere else
+        // unless a folder on it is put in another's place.
+        bool throughLink = false;
+    };
+
     // What AtomicFile::openTrusted answers, for the same arguments.
-    static Result<AtomicFile::Reached> open(const QByteArray &nativePath, int flags);
+    static Result<Reached> open(const QByteArray &nativePath, int flags);
 };

@@ -44,13 +44,6 @@ QString whyNotMade(const QString &path, int code)
     return QStringLiteral("its lock file %1 cannot be made: %2").arg(path, SystemErrorText(code));
 }
 
-// What a lock guards as it stands: the file or folder, or the folder it lies in while it does not
-// exist. False when neither can be looked at.
-bool guardedNow(const QByteArray &guarded, struct stat *info)
-{
-    return ::stat(guarded.constData(), info) == 0 || ::stat(NativeFolderOf(guarded).constData(), info) == 0;
-}
-
 // The access a lock file takes from what it guards: read and write for each of its owner (a
 // writer: its maker), its group and others where they may write what it guards, and nothing
 // for those who may not. Whoever can open the lock file can hold it: a user who may only read
@@ -91,15 +84,10 @@ QString whyNoWritersLock(const struct stat &info, const struct stat &guarded, bo
     return QString();
 }
 
-// Whether this user may write `path` (its folder, while it does not exist); anything but a
-// refusal of access is left to the steps that follow to tell.
-bool mayWrite(const QByteArray &path)
+// Whether a refusal of access (errno) is one; anything else is left to the steps that
+// follow to tell.
+bool notRefused()
 {
-    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
-        return true;
-    if (errno == ENOENT)
-        return ::faccessat(AT_FDCWD, NativeFolderOf(path).constData(), W_OK | X_OK, AT_EACCESS) == 0
-               || (errno != EACCES && errno != EPERM);
     return errno != EACCES && errno != EPERM;
 }
 
@@ -122,13 +110,44 @@ QByteArray holderLines()
 } // namespace
 
 WriterLock::WriterLock(const QString &path, const QString &guarded, int staleMs)
-    : m_path(path), m_native(QFile::encodeName(path)), m_guarded(guarded), m_staleMs(staleMs)
+    : m_path(path), m_native(QFile::encodeName(path)), m_guarded(QFile::encodeName(guarded)), m_staleMs(staleMs)
 {
+}
+
+WriterLock::WriterLock(int folder, const QByteArray &name, const QByteArray &guarded, const QByteArray &path, int staleMs)
+    : m_folder(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), m_nativePath(path), m_native(name), m_guarded(guarded), m_staleMs(staleMs)
+{
+}
+
+QString WriterLock::shownPath() const
+{
+    return m_path.isEmpty() ? QFile::decodeName(m_nativePath) : m_path;
 }
 
 WriterLock::~WriterLock()
 {
     unlock();
+    if (m_folder >= 0)
+        ::close(m_folder);
+}
+
+bool WriterLock::guardedNow(struct stat *info) const
+{
+    if (::fstatat(m_folder, m_guarded.constData(), info, 0) == 0)
+        return true;
+    return m_folder == AT_FDCWD ? ::stat(NativeFolderOf(m_guarded).constData(), info) == 0 : ::fstat(m_folder, info) == 0;
+}
+
+bool WriterLock::mayWriteGuarded() const
+{
+    if (::faccessat(m_folder, m_guarded.constData(), W_OK, AT_EACCESS) == 0)
+        return true;
+    if (errno != ENOENT)
+        return notRefused();
+    const int folder = m_folder == AT_FDCWD
+                           ? ::faccessat(AT_FDCWD, NativeFolderOf(m_guarded).constData(), W_OK | X_OK, AT_EACCESS)
+                           : ::faccessat(m_folder, ".", W_OK | X_OK, AT_EACCESS);
+    return folder == 0 || notRefused();
 }
 
 int WriterLock::open()
@@ -136,14 +155,14 @@ int WriterLock::open()
     // Without waiting, so that a pipe put at its name cannot hold the program, and never through
     // a link.
     constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    const QByteArray guardedPath = QFile::encodeName(m_guarded);
     for (int attempt = 0; attempt < 100; ++attempt) {
         struct stat guarded;
-        const bool known = guardedNow(guardedPath, &guarded);
-        int fd = ::open(m_native.constData(), O_RDWR | Flags);
+        const bool known = guardedNow(&guarded);
+        int fd = ::openat(m_folder, m_native.constData(), O_RDWR | Flags);
         const bool writable = fd >= 0;
         if (fd < 0 && errno == ENOENT) {
-            fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | Flags, known ? lockMode(guarded) : 0600);
+            fd = ::openat(m_folder, m_native.constData(), O_RDWR | O_CREAT | O_EXCL | Flags,
+                          known ? lockMode(guarded) : 0600);
             if (fd >= 0) {
                 if (known)
                     giveAccess(fd, guarded);
@@ -156,10 +175,10 @@ int WriterLock::open()
         // A lock file this user may only read is tested for its lock through a descriptor for
         // reading; whatever else is at the name is looked at without being opened at all.
         if (fd < 0 && errno == EACCES)
-            fd = ::open(m_native.constData(), O_RDONLY | Flags);
+            fd = ::openat(m_folder, m_native.constData(), O_RDONLY | Flags);
         const bool opened = fd >= 0;
         if (fd < 0 && (errno == EACCES || errno == ELOOP || errno == EISDIR || errno == ENXIO))
-            fd = ::open(m_native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            fd = ::openat(m_folder, m_native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT)
                 continue;
@@ -223,9 +242,9 @@ WriterLock::Replaced WriterLock::replace(int fd, const struct stat &info, const 
     // Removed only while the name is still the file judged; a file of one name put in its place
     // meanwhile is looked at anew.
     struct stat named;
-    if (::lstat(m_native.constData(), &named) != 0 || !SameFile(named, info))
+    if (::fstatat(m_folder, m_native.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, info))
         return Replaced::LookAgain;
-    if (::unlink(m_native.constData()) == 0 || errno == ENOENT)
+    if (::unlinkat(m_folder, m_native.constData(), 0) == 0 || errno == ENOENT)
         return Replaced::LookAgain;
     refuse(info, unfit);
     return Replaced::Refused;
@@ -235,7 +254,7 @@ void WriterLock::refuse(const struct stat &info, const QString &why)
 {
     m_refusal = QStringLiteral("its lock file %1 %2 (its owner: %3), and this user may not put another in its place "
                                "(%4)")
-                    .arg(m_path, why, UserName(info.st_uid), SystemErrorText(errno));
+                    .arg(shownPath(), why, UserName(info.st_uid), SystemErrorText(errno));
 }
 
 WriterLock::Look WriterLock::lookOnce()
@@ -249,14 +268,14 @@ WriterLock::Look WriterLock::lookOnce()
             if (!m_refusal.isEmpty())
                 return Look::Refused;
             struct stat named;
-            if (m_error != EACCES || ::lstat(m_native.constData(), &named) != 0)
+            if (m_error != EACCES || ::fstatat(m_folder, m_native.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
                 return m_error == ENOENT ? Look::Again : Look::Failed;
             // A lock file this user may not open: one being made this instant, which gets its
             // access at once, or one an older program left with its maker's umask, whose lock
             // cannot be tested. Unchanged for long, it is taken for left and removed.
             if (ageMs(named) <= m_staleMs)
                 return Look::Held;
-            if (::unlink(m_native.constData()) == 0 || errno == ENOENT)
+            if (::unlinkat(m_folder, m_native.constData(), 0) == 0 || errno == ENOENT)
                 return Look::Again;
             refuse(named, QStringLiteral("may not be opened by this user"));
             return Look::Refused;
@@ -272,7 +291,7 @@ WriterLock::Look WriterLock::lookOnce()
     // has the name now.
     struct stat opened;
     struct stat named;
-    if (::fstat(m_fd, &opened) != 0 || ::lstat(m_native.constData(), &named) != 0 || !SameFile(opened, named)) {
+    if (::fstat(m_fd, &opened) != 0 || ::fstatat(m_folder, m_native.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, named)) {
         ::close(m_fd);
         m_fd = -1;
         return Look::Again;
@@ -297,7 +316,7 @@ Outcome WriterLock::take(int waitMs)
 {
     // Only a user who may write what the lock guards takes it: one who may only read it would
     // hold its writers off.
-    if (!mayWrite(QFile::encodeName(m_guarded)))
+    if (!mayWriteGuarded())
         return Outcome::failed(SystemErrorText(EACCES));
     m_refusal.clear();
     m_seenHeld = false;
@@ -312,7 +331,7 @@ Outcome WriterLock::take(int waitMs)
         case Look::Taken:
             return Outcome::done();
         case Look::Failed:
-            return Outcome::failed(whyNotMade(m_path, m_error));
+            return Outcome::failed(whyNotMade(shownPath(), m_error));
         case Look::Refused:
             return Outcome::refused(m_refusal);
         case Look::Again:

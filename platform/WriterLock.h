@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 struct stat;
@@ -40,6 +41,11 @@ public:
     // The lock file `path` for the file or folder `guarded`: the lock file gets its group and
     // access (those of the folder `guarded` lies in while it does not exist).
     WriterLock(const QString &path, const QString &guarded, int staleMs);
+    // The lock file `name` for the file `guarded`, both of the folder open at `folder` (O_PATH
+    // will do; a descriptor of its own is kept): every look at, making and removal of the lock
+    // file goes through that descriptor, never by a path, so a folder put in its place on the
+    // path changes nothing. `path` names the lock file in messages.
+    WriterLock(int folder, const QByteArray &name, const QByteArray &guarded, const QByteArray &path, int staleMs);
     ~WriterLock();
     WriterLock(const WriterLock &) = delete;
     WriterLock &operator=(const WriterLock &) = delete;
@@ -84,10 +90,23 @@ private:
     void refuse(const struct stat &info, const QString &why);
     // Who holds the lock, as its lock file tells.
     QString holder() const;
+    // What the lock guards as it stands: the file or folder, or the folder it lies in while it
+    // does not exist. False when neither can be looked at.
+    bool guardedNow(struct stat *info) const;
+    // Whether this user may write what it guards (its folder, while it does not exist);
+    // anything but a refusal of access is left to the steps that follow to tell.
+    bool mayWriteGuarded() const;
 
+    // The lock file's path in messages.
+    QString shownPath() const;
+
+    // The folder the names below are of (AT_FDCWD: they are paths).
+    int m_folder = AT_FDCWD;
     QString m_path;
+    // The lock file's path, decoded for a message only (m_path empty).
+    QByteArray m_nativePath;
     QByteArray m_native;
-    QString m_guarded;
+    QByteArray m_guarded;
     int m_staleMs = 0;
     int m_fd = -1;
     bool m_held = false;

@@ -204,8 +204,7 @@ Outcome ReportPrinter::writePdf(const QString &path, const QList<RecordedPage> &
     // Locked from the moment it has a name, until it has the target's: events run while it
     // is painted, and a program that ends meanwhile leaves it to the next writer's removal.
     // It is given its access while still empty.
-    Result<Replacement> begun = Replacement::begin(nativeTarget, "dkr-pdf", SiteFile::Others::AsUmaskLeaves,
-                                                   SiteFile::creationMode(SiteFile::Others::AsUmaskLeaves));
+    Result<Replacement> begun = Replacement::begin(nativeTarget, "dkr-pdf", SiteFile::Others::AsUmaskLeaves);
     if (!begun)
         return Outcome::failed(QStringLiteral("%1 cannot be written: %2").arg(path, begun.reason()));
     Replacement replacement = begun.take();

@@ -992,11 +992,13 @@ void frmSelect::storeSizes()
     if (!hasOwnSize() || !m_loaded)
         return;
     takeUserSizes();
-    Outcome stored = SaveSetting(SizeKeys::Width, QString::number(Twips::fromPixels(m_userSize.width())));
-    if (stored)
-        stored = SaveSetting(SizeKeys::Height, QString::number(Twips::fromPixels(m_userSize.height())));
-    for (int n = 1; stored && n <= ColumnCount; ++n)
-        stored = SaveSetting(SizeKeys::ColumnWidths[n - 1], QString::number(Twips::fromPixels(m_userWidths.at(n - 1))));
+    // One write, with one flush, for the window's size and its columns' widths.
+    QList<std::pair<SettingKey, QString>> sizes{
+        {SizeKeys::Width, QString::number(Twips::fromPixels(m_userSize.width()))},
+        {SizeKeys::Height, QString::number(Twips::fromPixels(m_userSize.height()))}};
+    for (int n = 1; n <= ColumnCount; ++n)
+        sizes.append({SizeKeys::ColumnWidths[n - 1], QString::number(Twips::fromPixels(m_userWidths.at(n - 1)))});
+    const Outcome stored = SaveSettings(sizes);
     if (!stored)
         ReportError(FromOutcome(stored), kModule, QStringLiteral("Close"), QStringLiteral("Store the window size"));
 }

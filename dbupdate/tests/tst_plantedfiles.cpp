@@ -263,6 +263,7 @@ private slots:
     void plantedFileStaysWithinThePlantersRights();
     void folderPlantedOnTheSettingsPathStaysWithinThePlantersRights_data();
     void folderPlantedOnTheSettingsPathStaysWithinThePlantersRights();
+    void folderSwappedWhileTheWriterHoldsItsLockChangesNothing();
 };
 
 void tst_PlantedFiles::initTestCase()
@@ -754,6 +755,67 @@ void tst_PlantedFiles::folderPlantedOnTheSettingsPathStaysWithinThePlantersRight
     QVERIFY2(ran.said.contains("the link " + native(planterLink) + ' '), ran.said.constData());
     QVERIFY2(stateOf(m_private) == privateBefore, "a private file of the writer changed");
     QCOMPARE(stateOf(aside + QStringLiteral("/DKR.INI")), settingsBefore);
+}
+
+// The site's settings folder "windows" lies in a folder that the site's members may write
+// (2770), and its DKR.INI is the writer's own (0660, the site's group), so that the writer puts
+// a new file in its place. The writer (53102) has taken the writers' lock and judged the path,
+// and waits for its turn at the file, which the member (53103) holds; meanwhile the member
+// moves "windows" aside and puts a link to the writer's own folder in its place, which holds a
+// private DKR.INI. The write lands in the folder that was judged, now aside; the writer's own
+// folder is as it was, nothing left in it.
+void tst_PlantedFiles::folderSwappedWhileTheWriterHoldsItsLockChangesNothing()
+{
+    const QString parent = m_root->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(parent));
+    QVERIFY(own(parent, FolderOwner, 02770));
+    const QString windows = QDir(parent).filePath(QStringLiteral("windows"));
+    QVERIFY(QDir().mkpath(windows));
+    QVERIFY(own(windows, FolderOwner, 02770));
+    const QString ini = QDir(windows).filePath(QStringLiteral("DKR.INI"));
+    QVERIFY(make(ini, Settings, Writer, Site, 0660));
+    const QString home = QFileInfo(m_private).absolutePath();
+    const QString privateIni = QDir(home).filePath(QStringLiteral("DKR.INI"));
+    QVERIFY(make(privateIni, Private, Writer, Writer, 0600));
+    const QStringList homeBefore = QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QByteArray privateBefore = stateOf(privateIni);
+
+    // The member holds the settings file itself, as a writer in place does: the writer waits for
+    // it once it holds the writers' lock and has judged the path.
+    SiteUserProgram holder(Planter, Site, [ini](const QByteArray &command) -> QByteArray {
+        static int fd = -1;
+        if (command == "hold") {
+            fd = ::open(native(ini).constData(), O_RDONLY | O_CLOEXEC);
+            return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? "held" : "not held";
+        }
+        ::close(fd);
+        return "let go";
+    });
+    QCOMPARE(holder.ask("hold"), QByteArray("held"));
+    const SiteUser::Child writing = SiteUser::start(Writer, Writer, Site, 022, [ini] {
+        return told(IniFile(ini).setValue(QStringLiteral("S"), QStringLiteral("W"), QStringLiteral("7")));
+    });
+    QVERIFY(SiteUser::waitsForLock(writing.pid, ini + QStringLiteral(".lock"), 30000));
+    QVERIFY(SiteUser::waitsForLock(writing.pid, ini, 30000));
+    const QString aside = windows + QStringLiteral(".old");
+    const QByteArray homePath = native(home);
+    const Ran swapped = as(Planter, [&] {
+        return ::rename(native(windows).constData(), native(aside).constData()) == 0
+                       && ::symlink(homePath.constData(), native(windows).constData()) == 0
+                   ? 0
+                   : 1;
+    });
+    QVERIFY2(swapped.code == 0, swapped.said.constData());
+    QCOMPARE(holder.ask("let go"), QByteArray("let go"));
+    const Ran ran = finish(writing);
+    QVERIFY2(ran.code == 0 && ran.said.endsWith("done"), ran.said.constData());
+
+    QCOMPARE(stateOf(privateIni), privateBefore);
+    QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), homeBefore);
+    const QByteArray written = contentOf(QDir(aside).filePath(QStringLiteral("DKR.INI")));
+    QVERIFY2(written.startsWith(Settings) && written.contains("W=7"), written.constData());
+    QCOMPARE(QDir(aside).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("DKR.INI"), QStringLiteral("DKR.INI.lock")}));
 }
 
 QTEST_GUILESS_MAIN(tst_PlantedFiles)

@@ -1,5 +1,6 @@
 #include "AppendFile.h"
 #include "ChildProcess.h"
+#include "CreationWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,42 +202,25 @@ void tst_AppendFile::newLogIsTheSites()
 
 // A log that names people gives others nothing from the moment its name exists: one who
 // opened it while it still gave them access would keep a descriptor that reads every later
-// line. A watcher looks at each log as soon as the system tells that its name was made, while
-// the writer goes on (under umask 000, which narrows nothing itself).
+// line. Each log's mode is read in the very open that makes it, while its writer waits there
+// (under umask 000, which narrows nothing itself): a log made open and narrowed a moment later
+// is seen open.
 void tst_AppendFile::logThatNamesPeopleIsClosedToOthersFromItsFirstMoment()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    QVERIFY(watch >= 0);
-    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
-    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE) >= 0);
-    constexpr int Logs = 300;
-    std::vector<int> seen; // what each log gave others as its name first showed
-    std::thread watcher([&] {
-        alignas(inotify_event) char buffer[4096];
-        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
-        pollfd wait{watch, POLLIN, 0};
-        // Bounded so that a writer that failed ends the test, not a time-out.
-        while (int(seen.size()) < Logs && ::poll(&wait, 1, 10000) > 0) {
-            const ssize_t n = ::read(watch, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < n;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                struct stat info;
-                if (event->len > 0 && ::lstat((folder + event->name).constData(), &info) == 0)
-                    seen.push_back(int(info.st_mode & 07));
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-    });
+    CreationWatch watch(dir.path());
+    QVERIFY2(watch.error().isEmpty(), qPrintable(watch.error()));
+    const QStringList logs{QStringLiteral("Switch.Log"), QStringLiteral("CallHop.Log")};
     const mode_t before = ::umask(0);
-    for (int i = 0; i < Logs; ++i)
-        AppendFile::appendToLog(dir.filePath(QStringLiteral("Switch%1.Log").arg(i)), "a caller's name\r\n", QString(),
-                                SiteFile::Others::Nothing);
-    ::umask(before);
-    watcher.join();
-    QCOMPARE(int(seen.size()), Logs);
-    QCOMPARE(int(std::count(seen.begin(), seen.end(), 0)), Logs);
+    const auto restore = qScopeGuard([before] { ::umask(before); });
+    const QList<CreationWatch::Seen> seen = watch.run([&] {
+        for (const QString &log : logs)
+            AppendFile::appendToLog(dir.filePath(log), "a caller's name\r\n", QString(), SiteFile::Others::Nothing);
+    });
+    QCOMPARE(seen.size(), logs.size());
+    for (const CreationWatch::Seen &log : seen)
+        QVERIFY2((log.mode & 07) == 0, qPrintable(QStringLiteral("%1 was made with %2").arg(QString::fromLocal8Bit(log.name)).arg(log.mode, 4, 8)));
 }
 
 // An unattended program has nobody but its standard error to tell that its log cannot be

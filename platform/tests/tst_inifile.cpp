@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <sys/resource.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <grp.h>
@@ -113,6 +114,7 @@ private slots:
     void whatAMemberPutsAtTheNamesIsJudgedWhenWritten();
     void writerWaitsItsTurnAtTheFileTheLinkNamesOnceItHasTheLock();
     void writerGivesUpWhenTheFileMovesAtEveryTurn();
+    void severalKeysAreStoredInOneWrite();
 
     void locations();
     void profilePathFindsFileWithoutRegardToCase();
@@ -2197,6 +2199,42 @@ void tst_IniFile::writerGivesUpWhenTheFileMovesAtEveryTurn()
     QCOMPARE(said, "Cannot write " + link + ": it was put in another place each time its writers' lock was taken");
     for (const QString &file : std::as_const(files))
         QVERIFY2(!readBytes(file).contains("W=7"), qPrintable(file));
+}
+
+// A window's close stores its size and its columns' widths: one temporary put in place for
+// them all (the system tells each rename onto the name), its keys in the order given; and
+// where one of them cannot be stored (a line break), none is, the file left as it was.
+void tst_IniFile::severalKeysAreStoredInOneWrite()
+{
+    const QString path = writeFile(QStringLiteral("DKR.ini"), "[Display]\r\nExSelectWidth=8085\r\n");
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(m_dir->path()).constData(), IN_MOVED_TO) >= 0);
+    const Outcome stored =
+        IniFile(path).setValues({{QStringLiteral("Display"), QStringLiteral("ExSelectWidth"), QStringLiteral("9000")},
+                                 {QStringLiteral("Display"), QStringLiteral("ExSelectHeight"), QStringLiteral("6000")},
+                                 {QStringLiteral("Display"), QStringLiteral("ExSelectWidth1"), QStringLiteral("1200")}});
+    QVERIFY2(stored, qPrintable(stored.reason()));
+    int renames = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            if (event->len > 0 && std::strcmp(event->name, "DKR.ini") == 0)
+                ++renames;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    QCOMPARE(renames, 1);
+    const QByteArray written = "[Display]\r\nExSelectWidth=9000\r\nExSelectHeight=6000\r\nExSelectWidth1=1200\r\n";
+    QCOMPARE(readBytes(path), written);
+
+    const Outcome refused =
+        IniFile(path).setValues({{QStringLiteral("Display"), QStringLiteral("ExSelectWidth"), QStringLiteral("1")},
+                                 {QStringLiteral("Display"), QStringLiteral("ExSelectHeight"), QStringLiteral("2\n3")}});
+    QVERIFY(!refused);
+    QCOMPARE(readBytes(path), written);
 }
 
 int main(int argc, char **argv)

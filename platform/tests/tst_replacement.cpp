@@ -1,4 +1,6 @@
 #include "AtomicFile.h"
+#include "CreationWatch.h"
+#include "IniFile.h"
 #include "Replacement.h"
 
 #include <QDir>
@@ -25,6 +27,8 @@ private slots:
     void init();
     void accessFromTheFirstByte_data();
     void accessFromTheFirstByte();
+    void aTemporaryIsMadeWithItsAccess_data();
+    void aTemporaryIsMadeWithItsAccess();
     void nothingIsLeftWhenNotPutInPlace_data();
     void nothingIsLeftWhenNotPutInPlace();
     void aKillBetweenTheStepsLeavesTheTargetWhole_data();
@@ -65,25 +69,29 @@ void tst_Replacement::init()
 
 void tst_Replacement::accessFromTheFirstByte_data()
 {
-    QTest::addColumn<int>("folder");  // the folder's mode
-    QTest::addColumn<int>("target");  // the mode of the file replaced; -1: none
-    QTest::addColumn<bool>("people"); // SiteFile::Others::Nothing
-    QTest::addColumn<int>("expected");
-    QTest::newRow("the mode of the file it replaces") << 0700 << 0640 << false << 0640;
-    QTest::newRow("a file that keeps others out") << 0700 << 0600 << false << 0600;
-    QTest::newRow("a new file of a folder the group writes") << 02770 << -1 << false << 0664;
-    QTest::newRow("a new file of a folder of its owner alone") << 0700 << -1 << false << 0644;
-    QTest::newRow("names people: others get nothing of the file it replaces") << 0700 << 0664 << true << 0660;
-    QTest::newRow("names people, a new file of a folder the group writes") << 02770 << -1 << true << 0660;
+    QTest::addColumn<int>("folder");    // the folder's mode
+    QTest::addColumn<int>("target");    // the mode of the file replaced; -1: none
+    QTest::addColumn<bool>("people");   // SiteFile::Others::Nothing
+    QTest::addColumn<int>("temporary"); // the temporary's mode before a byte is written
+    QTest::addColumn<int>("expected");  // the file's in place
+    QTest::newRow("the mode of the file it replaces") << 0700 << 0640 << false << 0640 << 0640;
+    QTest::newRow("a file that keeps others out") << 0700 << 0600 << false << 0600 << 0600;
+    QTest::newRow("a new file of a folder the group writes: others once it is whole")
+        << 02770 << -1 << false << 0660 << 0664;
+    QTest::newRow("a new file of a folder of its owner alone: others once it is whole")
+        << 0700 << -1 << false << 0640 << 0644;
+    QTest::newRow("names people: others get nothing of the file it replaces") << 0700 << 0664 << true << 0660 << 0660;
+    QTest::newRow("names people, a new file of a folder the group writes") << 02770 << -1 << true << 0660 << 0660;
 }
 
 // The temporary is never readable by anyone the finished file is not: its mode is looked at
-// before a byte is written, and the file in place has the same.
+// before a byte is written, and the file in place has what it is to have.
 void tst_Replacement::accessFromTheFirstByte()
 {
     QFETCH(int, folder);
     QFETCH(int, target);
     QFETCH(bool, people);
+    QFETCH(int, temporary);
     QFETCH(int, expected);
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), mode_t(folder)), 0);
     const QByteArray file = path(QStringLiteral("Switch.Log"));
@@ -94,16 +102,77 @@ void tst_Replacement::accessFromTheFirstByte()
     const mode_t before = ::umask(022);
     const auto restore = qScopeGuard([before] { ::umask(before); });
     const SiteFile::Others others = people ? SiteFile::Others::Nothing : SiteFile::Others::AsUmaskLeaves;
-    Result<Replacement> begun = Replacement::begin(file, "dkr-Switch.Log", others, SiteFile::creationMode(others));
+    Result<Replacement> begun = Replacement::begin(file, "dkr-Switch.Log", others);
     QVERIFY2(begun, qPrintable(begun.reason()));
     Replacement replacement = begun.take();
-    QCOMPARE(modeOf(replacement.temporary()), expected);
+    QCOMPARE(modeOf(replacement.temporary()), temporary);
     QCOMPARE(::write(replacement.fd(), "the new text", 12), ssize_t(12));
     const Outcome placed = replacement.commit();
     QVERIFY2(placed, qPrintable(placed.reason()));
     QCOMPARE(read(file), QByteArray("the new text"));
     QCOMPARE(modeOf(file), expected);
     QCOMPARE(entries(), QStringList{QStringLiteral("Switch.Log")});
+}
+
+void tst_Replacement::aTemporaryIsMadeWithItsAccess_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("target"); // the mode of the file it is to replace; -1: none
+    QTest::addColumn<int>("made");   // the temporary's mode as it is made
+    QTest::newRow("settings over a file others may not read") << "settings" << 0640 << 0640;
+    QTest::newRow("new settings") << "settings" << -1 << 0640;
+    QTest::newRow("a PDF over a file others may not read") << "pdf" << 0640 << 0640;
+    QTest::newRow("an answer that holds a password") << "answer" << 0664 << 0640;
+    QTest::newRow("a new answer") << "answer" << -1 << 0640;
+    QTest::newRow("a repair's new database") << "repair" << 0640 << 0640;
+    QTest::newRow("a migration's copy of the template") << "copy" << 0640 << 0640;
+}
+
+// The mode each kind of temporary has as it is made, read while its maker waits in the very
+// open that makes it: nothing that narrows it a moment later counts. Under umask 022 a
+// temporary made with what the umask leaves would be readable by others from its first byte,
+// and whoever opened it then would read all that is written into it later.
+void tst_Replacement::aTemporaryIsMadeWithItsAccess()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, target);
+    QFETCH(int, made);
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    const QByteArray file = path(QStringLiteral("DKR.ANS"));
+    if (target >= 0) {
+        QVERIFY(write(file, "the old text"));
+        QCOMPARE(::chmod(file.constData(), mode_t(target)), 0);
+    }
+    CreationWatch watch(m_dir->path());
+    QVERIFY2(watch.error().isEmpty(), qPrintable(watch.error()));
+    const mode_t before = ::umask(022);
+    const auto restore = qScopeGuard([before] { ::umask(before); });
+    Outcome written = Outcome::done();
+    const QList<CreationWatch::Seen> seen = watch.run([&] {
+        if (kind == QLatin1String("settings")) {
+            written = IniFile(QFile::decodeName(file)).setValue(QStringLiteral("Options"), QStringLiteral("Key"), QStringLiteral("new"));
+        } else if (kind == QLatin1String("pdf") || kind == QLatin1String("answer")) {
+            const SiteFile::Others others = kind == QLatin1String("pdf") ? SiteFile::Others::AsUmaskLeaves
+                                                                         : SiteFile::Others::Nothing;
+            Result<Replacement> begun = Replacement::begin(file, "dkr-DKR.ANS", others);
+            written = begun ? begun->commit() : begun.outcome();
+        } else if (kind == QLatin1String("repair")) {
+            const Result<QString> repaired =
+                AtomicFile::createTemporary(m_dir->path(), QStringLiteral("DKR.MDB.repairing"));
+            written = repaired ? Replacement::putInPlace(*repaired, QFile::decodeName(file)) : repaired.outcome();
+        } else {
+            const Result<QString> copy = AtomicFile::copyToTemporary(QFile::decodeName(file), m_dir->path(),
+                                                                     QStringLiteral("DKR.MDB.dbmigrate"));
+            written = copy ? Replacement::putInPlace(*copy, QFile::decodeName(file)) : copy.outcome();
+        }
+    });
+    QVERIFY2(written, qPrintable(written.reason()));
+    QList<int> temporaries;
+    for (const CreationWatch::Seen &opened : seen) {
+        if (opened.name.endsWith(".part"))
+            temporaries.append(opened.mode);
+    }
+    QCOMPARE(temporaries, QList<int>{made});
 }
 
 void tst_Replacement::nothingIsLeftWhenNotPutInPlace_data()
@@ -119,7 +188,7 @@ void tst_Replacement::nothingIsLeftWhenNotPutInPlace()
     const QByteArray file = path(QStringLiteral("S0000011.ANS"));
     QVERIFY(write(file, "the answer"));
     {
-        Result<Replacement> begun = Replacement::begin(file, "dkr-S0000011.ANS", SiteFile::Others::Nothing, 0600);
+        Result<Replacement> begun = Replacement::begin(file, "dkr-S0000011.ANS", SiteFile::Others::Nothing);
         QVERIFY(begun);
         Replacement replacement = begun.take();
         QCOMPARE(::write(replacement.fd(), "another", 7), ssize_t(7));
@@ -148,7 +217,7 @@ void tst_Replacement::aKillBetweenTheStepsLeavesTheTargetWhole()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        Result<Replacement> begun = Replacement::begin(file, "dkr-S0000011.ans", SiteFile::Others::AsUmaskLeaves, 0666);
+        Result<Replacement> begun = Replacement::begin(file, "dkr-S0000011.ans", SiteFile::Others::AsUmaskLeaves);
         if (!begun)
             ::_exit(1);
         Replacement replacement = begun.take();
@@ -178,7 +247,7 @@ void tst_Replacement::aLinkAtTheNameIsReplacedNotWrittenThrough()
     QVERIFY(write(file, "[CHECKIN]"));
     QVERIFY(write(victim, "the database"));
     QCOMPARE(::chmod(victim.constData(), 0600), 0);
-    Result<Replacement> begun = Replacement::begin(file, "dkr-S0005078.REQ", SiteFile::Others::AsUmaskLeaves, 0666);
+    Result<Replacement> begun = Replacement::begin(file, "dkr-S0005078.REQ", SiteFile::Others::AsUmaskLeaves);
     QVERIFY(begun);
     Replacement replacement = begun.take();
     QCOMPARE(::write(replacement.fd(), "[CHECKOUT]", 10), ssize_t(10));
@@ -200,7 +269,7 @@ void tst_Replacement::aTemporarySwappedForALinkIsNotPutInPlace()
     const QByteArray victim = path(QStringLiteral("DKR.MDB"));
     QVERIFY(write(file, "[CHECKIN]"));
     QVERIFY(write(victim, "the database"));
-    Result<Replacement> begun = Replacement::begin(file, "dkr-S0005078.REQ", SiteFile::Others::AsUmaskLeaves, 0666);
+    Result<Replacement> begun = Replacement::begin(file, "dkr-S0005078.REQ", SiteFile::Others::AsUmaskLeaves);
     QVERIFY(begun);
     Replacement replacement = begun.take();
     const QByteArray temporary = replacement.temporary();

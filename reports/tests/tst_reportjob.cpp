@@ -987,23 +987,28 @@ void tst_ReportJob::pdfTakesTheAccessOfTheFileItReplaces_data()
     QTest::addColumn<int>("folder"); // the folder's mode
     QTest::addColumn<int>("umask");
     QTest::addColumn<int>("replaced"); // the mode of the file it replaces; -1: none
+    QTest::addColumn<int>("painted");  // the temporary's while its pages are painted
     QTest::addColumn<int>("made");
-    QTest::newRow("new, a folder the group may write, umask 022") << 02770 << 022 << -1 << 0664;
-    QTest::newRow("new, a folder the group may write, umask 077") << 02770 << 077 << -1 << 0660;
-    QTest::newRow("new, a folder of its owner alone, umask 077: what the umask leaves") << 0700 << 077 << -1 << 0600;
-    QTest::newRow("over a file of 0640, umask 022") << 02770 << 022 << 0640 << 0640;
-    QTest::newRow("over a file of 0600, umask 022") << 02770 << 022 << 0600 << 0600;
-    QTest::newRow("over a file of 0666, umask 077") << 0770 << 077 << 0666 << 0666;
+    QTest::newRow("new, a folder the group may write, umask 022: others once it is whole")
+        << 02770 << 022 << -1 << 0660 << 0664;
+    QTest::newRow("new, a folder the group may write, umask 077") << 02770 << 077 << -1 << 0660 << 0660;
+    QTest::newRow("new, a folder of its owner alone, umask 077: what the umask leaves")
+        << 0700 << 077 << -1 << 0600 << 0600;
+    QTest::newRow("over a file of 0640, umask 022") << 02770 << 022 << 0640 << 0640 << 0640;
+    QTest::newRow("over a file of 0600, umask 022") << 02770 << 022 << 0600 << 0600 << 0600;
+    QTest::newRow("over a file of 0666, umask 077") << 0770 << 077 << 0666 << 0666 << 0666;
 }
 
 // A PDF is a file of the site: it takes the group and mode of the file it replaces, else what
 // a new file of its folder gets; and its temporary, which holds the same pages, is readable by
-// nobody the finished file is not, from the first page on.
+// nobody the finished file is not, from the first page on (a new one by nobody outside its
+// group until it is whole).
 void tst_ReportJob::pdfTakesTheAccessOfTheFileItReplaces()
 {
     QFETCH(int, folder);
     QFETCH(int, umask);
     QFETCH(int, replaced);
+    QFETCH(int, painted);
     QFETCH(int, made);
     const QString site = dataPath(QStringLiteral("site"));
     QVERIFY(QDir().mkpath(site));
@@ -1045,7 +1050,7 @@ void tst_ReportJob::pdfTakesTheAccessOfTheFileItReplaces()
     ::umask(was);
     QVERIFY2(written, qPrintable(written.reason()));
     QVERIFY2(!temporary.isEmpty(), "no temporary while the pages were painted");
-    QCOMPARE(whilePainted, made);
+    QCOMPARE(whilePainted, painted);
     QVERIFY(heldWhilePainted);
     QVERIFY(!QFile::exists(temporary));
     const struct stat pdf = statOf(target);

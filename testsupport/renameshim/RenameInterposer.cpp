@@ -1,7 +1,9 @@
 // Put before the C library (LD_PRELOAD) in a program that a test starts, to make the program
 // meet a file system that cannot rename without replacing, and to stop or disturb it at one
 // step of the rename that stands in for it (a link, then the old name removed). What it does
-// is set by the program's environment (RenameShimEnvironment.h in the test support builds it):
+// is set by the program's environment (RenameShimEnvironment.h in the test support builds it;
+// the calls relative to a folder's descriptor, openat, renameat, linkat and unlinkat, are met
+// as the calls by path are):
 //   DKR_SHIM_NOREPLACE  EINVAL or ENOSYS: a rename that must not replace fails so.
 //   DKR_SHIM_AT         the end of the new name of the one rename or link the steps below act on.
 //   DKR_SHIM_TAKE       1: a file is put at that new name just before the rename or link, as
@@ -62,11 +64,11 @@ bool killsAt(const char *step)
     return kill && std::strcmp(kill, step) == 0;
 }
 
-void takeName(const char *newPath)
+void takeName(int newDir, const char *newPath)
 {
     if (!setting("DKR_SHIM_TAKE"))
         return;
-    const int fd = ::open(newPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = int(::syscall(SYS_openat, newDir, newPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd < 0)
         return;
     static const char Taken[] = "[CHECKIN]\r\nResult=OK\r\nMESSAGE=taken meanwhile\r\n";
@@ -84,12 +86,29 @@ bool holdsTheStep(const char *path)
 // The old name of the link the steps act on, once it is made.
 char linkedOldName[4096];
 
+// The path of `path` relative to the folder open at `dir`, into `buffer` (`path` itself where
+// it is a path already), so that a step named by a part of a path meets the calls relative to
+// a folder's descriptor too.
+const char *fullPath(int dir, const char *path, char (&buffer)[4096])
+{
+    if (dir == AT_FDCWD || !path || path[0] == '/')
+        return path;
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", dir);
+    const ssize_t n = ::readlink(proc, buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return path;
+    std::snprintf(buffer + n, sizeof buffer - size_t(n), "/%s", path);
+    return buffer;
+}
+
 } // namespace
 
 extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char *newPath, unsigned int flags)
 {
-    if (isTheStep(newPath))
-        takeName(newPath);
+    char named[4096];
+    if (isTheStep(fullPath(newDir, newPath, named)))
+        takeName(newDir, newPath);
     if (const char *fails = setting("DKR_SHIM_NOREPLACE"); fails && (flags & RENAME_NOREPLACE)) {
         errno = std::strcmp(fails, "ENOSYS") == 0 ? ENOSYS : EINVAL;
         return -1;
@@ -97,35 +116,49 @@ extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char
     return int(::syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, flags));
 }
 
-extern "C" int link(const char *oldPath, const char *newPath)
+extern "C" int linkat(int oldDir, const char *oldPath, int newDir, const char *newPath, int flags)
 {
-    const bool step = isTheStep(newPath);
+    char named[4096];
+    const bool step = isTheStep(fullPath(newDir, newPath, named));
     if (step)
-        takeName(newPath);
-    const int made = int(::syscall(SYS_linkat, AT_FDCWD, oldPath, AT_FDCWD, newPath, 0));
+        takeName(newDir, newPath);
+    const int made = int(::syscall(SYS_linkat, oldDir, oldPath, newDir, newPath, flags));
     if (made == 0 && step) {
         if (killsAt("after-link"))
             ::kill(::getpid(), SIGKILL);
         if (const char *other = setting("DKR_SHIM_MOVE_ONTO_OLD"))
-            ::rename(other, oldPath);
-        std::snprintf(linkedOldName, sizeof linkedOldName, "%s", oldPath);
+            ::syscall(SYS_renameat2, AT_FDCWD, other, oldDir, oldPath, 0);
+        char old[4096];
+        std::snprintf(linkedOldName, sizeof linkedOldName, "%s", fullPath(oldDir, oldPath, old));
     }
     return made;
 }
 
-extern "C" int unlink(const char *path)
+extern "C" int link(const char *oldPath, const char *newPath)
 {
-    if (linkedOldName[0] && std::strcmp(path, linkedOldName) == 0) {
+    return linkat(AT_FDCWD, oldPath, AT_FDCWD, newPath, 0);
+}
+
+extern "C" int unlinkat(int dir, const char *path, int flags)
+{
+    char named[4096];
+    if (linkedOldName[0] && std::strcmp(fullPath(dir, path, named), linkedOldName) == 0) {
         linkedOldName[0] = '\0';
         if (killsAt("before-unlink"))
             ::kill(::getpid(), SIGKILL);
     }
-    return int(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+    return int(::syscall(SYS_unlinkat, dir, path, flags));
 }
 
-extern "C" int rename(const char *oldPath, const char *newPath)
+extern "C" int unlink(const char *path)
 {
-    if (isTheStep(newPath)) {
+    return unlinkat(AT_FDCWD, path, 0);
+}
+
+extern "C" int renameat(int oldDir, const char *oldPath, int newDir, const char *newPath)
+{
+    char named[4096];
+    if (isTheStep(fullPath(newDir, newPath, named))) {
         if (killsAt("before-rename"))
             ::kill(::getpid(), SIGKILL);
         if (killsAt("stop-before-rename")) {
@@ -136,20 +169,27 @@ extern "C" int rename(const char *oldPath, const char *newPath)
                 ::pause();
         }
     }
-    return int(::syscall(SYS_renameat2, AT_FDCWD, oldPath, AT_FDCWD, newPath, 0));
+    return int(::syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, 0));
+}
+
+extern "C" int rename(const char *oldPath, const char *newPath)
+{
+    return renameat(AT_FDCWD, oldPath, AT_FDCWD, newPath);
 }
 
 namespace {
-// Opens as open() does, the mode taken from `args` when the flags call for one; kills at a
+// Opens as openat() does, the mode taken from `args` when the flags call for one; kills at a
 // creation the steps name.
-int openStepping(const char *path, int flags, va_list args)
+int openStepping(int dir, const char *path, int flags, va_list args)
 {
     const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;
-    const int fd = int(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
-    if (fd >= 0 && (flags & O_CREAT) && killsAt("after-create") && holdsTheStep(path))
+    const int fd = int(::syscall(SYS_openat, dir, path, flags, mode));
+    char named[4096];
+    if (fd >= 0 && (flags & O_CREAT) && killsAt("after-create") && holdsTheStep(fullPath(dir, path, named)))
         ::kill(::getpid(), SIGKILL);
     static bool stoppedOnce = false;
-    if (fd >= 0 && (flags & O_CREAT) && killsAt("stop-after-create") && holdsTheStep(path) && !stoppedOnce) {
+    if (fd >= 0 && (flags & O_CREAT) && killsAt("stop-after-create") && holdsTheStep(fullPath(dir, path, named))
+        && !stoppedOnce) {
         stoppedOnce = true;
         static const char Stopped[] = "stopped\n";
         if (::write(STDOUT_FILENO, Stopped, sizeof Stopped - 1) < 0)
@@ -164,7 +204,7 @@ extern "C" int open(const char *path, int flags, ...)
 {
     va_list args;
     va_start(args, flags);
-    const int fd = openStepping(path, flags, args);
+    const int fd = openStepping(AT_FDCWD, path, flags, args);
     va_end(args);
     return fd;
 }
@@ -174,7 +214,25 @@ extern "C" int open64(const char *path, int flags, ...)
 {
     va_list args;
     va_start(args, flags);
-    const int fd = openStepping(path, flags, args);
+    const int fd = openStepping(AT_FDCWD, path, flags, args);
+    va_end(args);
+    return fd;
+}
+
+extern "C" int openat(int dir, const char *path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const int fd = openStepping(dir, path, flags, args);
+    va_end(args);
+    return fd;
+}
+
+extern "C" int openat64(int dir, const char *path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const int fd = openStepping(dir, path, flags, args);
     va_end(args);
     return fd;
 }
