@@ -113,16 +113,31 @@ bool logoffMinuteCame(int logoff, const QDateTime &now)
     return latest >= from;
 }
 
+// The folders of DKR.INI and of the user's own settings: a folder on the way that someone
+// outside the site may write lets them put settings of their own in place, naming a data
+// folder of theirs.
+Outcome checkSettingsFolders()
+{
+    if (const Outcome windows = SiteFolder::checkSettings(IniFile::windowsDirectory(), QStringLiteral("settings folder"));
+        !windows)
+        return windows;
+    return SiteFolder::checkSettings(IniFile::userStoreDirectory(), QStringLiteral("user's settings folder"));
+}
+
 } // namespace
 
 Outcome CheckDataFolder(const QString &dir)
 {
-    return SiteFolder::check(dir, QStringLiteral("data folder"));
+    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("data folder")); !usable)
+        return usable;
+    return checkSettingsFolders();
 }
 
 Outcome CheckGatewayFolder(const QString &dir)
 {
-    return SiteFolder::check(dir, QStringLiteral("gateway folder"));
+    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("gateway folder")); !usable)
+        return usable;
+    return checkSettingsFolders();
 }
 
 QString UpdateMarkerReason()

@@ -144,7 +144,7 @@ QByteArray pathWithRest(QByteArray walked, const std::vector<QByteArray> &left)
 
 } // namespace
 
-Result<AtomicFile::Reached> TrustedPath::open(const QByteArray &nativePath, int flags)
+Result<AtomicFile::Reached> TrustedPath::open(const QByteArray &nativePath, int flags, const Passing &passing)
 {
     using Reached = AtomicFile::Reached;
     const QString asked = QFile::decodeName(nativePath);
@@ -204,6 +204,8 @@ Result<AtomicFile::Reached> TrustedPath::open(const QByteArray &nativePath, int 
             ::close(node);
             return fail(code);
         }
+        if (passing)
+            passing(walk.herePath(), walk.here().info, info);
         if (S_ISDIR(info.st_mode) && !last) {
             walk.enter(node, info, name);
             continue;
