@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -185,6 +186,49 @@ private slots:
         QCOMPARE(said.code, 1);
     }
 
+    // pbxlink and callhop keep their logs beside themselves, or in the data folder where they
+    // may not write their own (ProgramLog): a refusal of the data folder is not written into
+    // the folder refused, where nobody looks for why, but to standard error and the window
+    // (the program's own log elsewhere as well).
+    void refusalStaysOutOfTheRefusedFolder_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("pbxlink") << "pbxlink";
+        QTest::newRow("callhop") << "callhop";
+    }
+
+    void refusalStaysOutOfTheRefusedFolder()
+    {
+        QFETCH(QString, program);
+        TestFixture fixture;
+        demo->use();
+        // The program run from a folder whose bits let nobody write it.
+        QTemporaryDir place;
+        QVERIFY(place.isValid());
+        const QString copy = place.filePath(program);
+        QVERIFY(QFile::copy(QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program, copy));
+        QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0555), 0);
+        QCOMPARE(::chmod(QFile::encodeName(place.path()).constData(), 0555), 0);
+        const QString folder = dataFolder();
+        const QByteArray native = QFile::encodeName(folder);
+        struct stat before;
+        QCOMPARE(::stat(native.constData(), &before), 0);
+        QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | S_IWOTH), 0);
+        const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
+        const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name);
+
+        const Said said = runBuilt(copy, QString());
+        const QString refusal = QStringLiteral("The data folder %1 may not be used: users outside the site may write it. "
+                                               "Mend it with \"chmod o-w %1\" (its owner or root), then start the "
+                                               "program again.")
+                                    .arg(folder);
+        // Said on standard error, where an administrator who started it looks.
+        QVERIFY2(said.text.contains(refusal), qPrintable(said.text));
+        QVERIFY2(said.text.contains(program + QStringLiteral(": ")), qPrintable(said.text));
+        QCOMPARE(said.code, 1);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name), filesBefore);
+    }
+
 private:
     QString dataFolder() const { return QDir::cleanPath(demo->dataDir()); }
     QString gatewayFolder() const { return QDir(dataFolder()).filePath(QStringLiteral("GW1")); }
@@ -213,6 +257,9 @@ private:
         const Said said = built ? runBuilt(program, gatewayFolder()) : startInProcess(program, fixture);
         QVERIFY2(said.text.contains(says), qPrintable(said.text));
         QVERIFY2(said.text.contains(mend), qPrintable(said.text));
+        if (program == QLatin1String("pbxlink")) // one sentence ends where the next begins
+            QVERIFY2(said.text.contains(QStringLiteral("start the program again. pbxlink will shut down.")),
+                     qPrintable(said.text));
         QCOMPARE(said.code, 1);
         // Nothing was made or removed there (callhopc's log of the refusal aside, which lies in
         // the gateway folder it refused by its design).
@@ -304,7 +351,9 @@ tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, co
         arguments << data;
     else if (program == QLatin1String("dkfloors"))
         arguments << data << QDir(data).filePath(QStringLiteral("floors"));
-    child.start(QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program, arguments);
+    // A program named by its path runs from there.
+    child.start(program.contains(QLatin1Char('/')) ? program : QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program,
+                arguments);
     Said said;
     if (!child.waitForFinished(60000)) {
         child.kill();
