@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
+#include "FolderFiles.h"
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "IniFile.h"
@@ -183,9 +184,12 @@ Result<ShutdownCheck> CheckShutdown()
     if (const Outcome usable = CheckDataFolder(DataDirectory()); !usable)
         return endWithError(usable.reason() + QStringLiteral(" DKR will shut down."), QString(), atStart);
 
+    // The data folder's names, read once for the update marker and the hold.
+    const FolderFiles dataFiles(DataDirectory());
+
     // Looked at before the database: during an update DKR.MDB is missing for a moment or
     // half made, and the user must learn why and what to do, not that it cannot be found.
-    if (AdministrativeHold::updating(DataDirectory())) {
+    if (AdministrativeHold::updating(dataFiles)) {
         const QDateTime noted = Clock::instance().now();
         ShowProgress(UpdateMarkerReason() + QStringLiteral(" DKR will shut down."));
         waitBeforeEnding(noted);
@@ -199,7 +203,7 @@ Result<ShutdownCheck> CheckShutdown()
                             MissingDatabaseHint(), atStart);
     }
 
-    const QString hold = AdministrativeHold::file(DataDirectory());
+    const QString hold = AdministrativeHold::file(dataFiles);
     if (!hold.isEmpty()) {
         // An unreadable hold file still holds the programs; its reason is then empty. An
         // editor ends the file with a line break: the reason and the closing words stay on
