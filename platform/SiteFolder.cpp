@@ -57,6 +57,7 @@ struct Passed
 {
     QByteArray folder; // as walked, no link in it
     struct stat folderInfo;
+    QByteArray node;
     struct stat nodeInfo;
 };
 
@@ -64,33 +65,34 @@ struct Passed
 // it by, and the folders the walk passed through on the way.
 struct Way
 {
-    Outcome walked;     // Refused where a link on the way may not be followed
+    QString named;      // the folder as a message names it
+    Outcome walked;     // Refused, said whole, where a link on the way may not be followed
     bool found = false; // the folder exists and is a folder
-    QByteArray path;    // where it was found, no link in it
     struct stat info
     {}; // the folder itself, when found
     std::vector<Passed> passed;
 };
 
-Way walk(const QString &folder)
+Way walk(const QString &folder, const QString &what)
 {
     Way way;
-    Result<AtomicFile::Reached> reached =
-        TrustedPath::open(QFile::encodeName(folder), O_PATH,
-                          [&way](const QByteArray &in, const struct stat &inInfo, const struct stat &node) {
-                              way.passed.push_back({in, inInfo, node});
-                          });
+    way.named = shown(QFile::encodeName(QDir(folder).absolutePath()));
+    Result<AtomicFile::Reached> reached = TrustedPath::open(
+        QFile::encodeName(folder), O_PATH,
+        [&way](const QByteArray &in, const struct stat &inInfo, const QByteArray &node, const struct stat &nodeInfo) {
+            way.passed.push_back({in, inInfo, node, nodeInfo});
+        });
     if (!reached) {
         // A folder that cannot be reached (not there, not to be entered) is for what needs it
         // to say; a link that may not be followed is the way's own fault.
         if (reached.outcome().isRefused())
-            way.walked = reached.outcome();
+            way.walked = Outcome::refused(
+                QStringLiteral("The %1 %2 may not be used: %3").arg(what, way.named, reached.outcome().reason()));
         return way;
     }
     const AtomicFile::Reached at = reached.take();
     if (at.fd >= 0) {
         way.found = ::fstat(at.fd, &way.info) == 0 && S_ISDIR(way.info.st_mode);
-        way.path = at.path;
         ::close(at.fd);
     }
     return way;
@@ -141,9 +143,9 @@ Outcome refusal(const QString &named, const QString &folder, const Fault &fault)
                                 .arg(named, fault.wrong, fault.remedy, folder));
 }
 
-// The folders above the folder at the end of `way`, judged as the way's; `what` and `folder`
-// name that folder.
-Outcome judgeAbove(const Way &way, gid_t site, const QString &what, const QString &folder)
+// The folders above the folder at the end of `way`, judged as the way's; `what` names that
+// folder.
+Outcome judgeAbove(const Way &way, gid_t site, const QString &what)
 {
     // Owners first: a folder of someone outside the site in a sticky one is named itself, not
     // the sticky folder that holds it.
@@ -153,8 +155,8 @@ Outcome judgeAbove(const Way &way, gid_t site, const QString &what, const QStrin
                                        : judgeOnTheWay(passed.folderInfo, &passed.nodeInfo, site);
             if (!fault.wrong.isEmpty()) {
                 const QString above = shown(passed.folder);
-                return refusal(QStringLiteral("folder %1 on the way to the %2 %3").arg(above, what, folder), above,
-                               fault);
+                return refusal(QStringLiteral("folder %1 on the way to the %2 %3").arg(above, what, way.named),
+                               above, fault);
             }
         }
     }
@@ -168,10 +170,9 @@ Outcome SiteFolder::check(const QString &folder, const QString &what)
 {
     if (folder.isEmpty())
         return Outcome::done();
-    const QString named = shown(QFile::encodeName(QDir(folder).absolutePath()));
-    const Way way = walk(folder);
+    const Way way = walk(folder, what);
     if (!way.walked)
-        return Outcome::refused(QStringLiteral("The %1 %2 may not be used: %3").arg(what, named, way.walked.reason()));
+        return way.walked;
     if (!way.found)
         return Outcome::done();
     QStringList wrong;
@@ -186,26 +187,33 @@ Outcome SiteFolder::check(const QString &folder, const QString &what)
         remedy << QStringLiteral("o-w");
     }
     if (!wrong.isEmpty())
-        return refusal(QStringLiteral("%1 %2").arg(what, named), named,
+        return refusal(QStringLiteral("%1 %2").arg(what, way.named), way.named,
                        {wrong.join(QStringLiteral("; ")), QStringLiteral("chmod ") + remedy.join(QLatin1Char(','))});
-    return judgeAbove(way, way.info.st_gid, what, named);
+    return judgeAbove(way, way.info.st_gid, what);
 }
 
 Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)
 {
     if (folder.isEmpty())
         return Outcome::done();
-    const QString named = shown(QFile::encodeName(QDir(folder).absolutePath()));
-    const Way way = walk(folder);
+    const Way way = walk(folder, what);
     if (!way.walked)
-        return Outcome::refused(QStringLiteral("The %1 %2 may not be used: %3").arg(what, named, way.walked.reason()));
-    if (!way.found && way.passed.empty())
-        return Outcome::done();
-    // A folder not made yet belongs to the site of the deepest one there.
-    const gid_t site = way.found ? way.info.st_gid : way.passed.back().nodeInfo.st_gid;
+        return way.walked;
     if (way.found) {
-        if (const Fault fault = judgeOnTheWay(way.info, nullptr, site); !fault.wrong.isEmpty())
-            return refusal(QStringLiteral("%1 %2").arg(what, named), named, fault);
+        if (const Fault fault = judgeOnTheWay(way.info, nullptr, way.info.st_gid); !fault.wrong.isEmpty())
+            return refusal(QStringLiteral("%1 %2").arg(what, way.named), way.named, fault);
+        return judgeAbove(way, way.info.st_gid, what);
     }
-    return judgeAbove(way, site, what, named);
+    if (way.passed.empty())
+        return Outcome::done();
+    // A folder not made yet is made in the deepest one there, of whose site it then is.
+    const Passed &deepest = way.passed.back();
+    if (!S_ISDIR(deepest.nodeInfo.st_mode))
+        return Outcome::done();
+    const gid_t site = deepest.nodeInfo.st_gid;
+    if (const Fault fault = judgeOnTheWay(deepest.nodeInfo, nullptr, site); !fault.wrong.isEmpty()) {
+        const QString there = shown(deepest.node);
+        return refusal(QStringLiteral("folder %1 on the way to the %2 %3").arg(there, what, way.named), there, fault);
+    }
+    return judgeAbove(way, site, what);
 }

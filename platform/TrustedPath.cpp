@@ -205,7 +205,7 @@ Result<AtomicFile::Reached> TrustedPath::open(const QByteArray &nativePath, int 
             return fail(code);
         }
         if (passing)
-            passing(walk.herePath(), walk.here().info, info);
+            passing(walk.herePath(), walk.here().info, walk.pathOf(name), info);
         if (S_ISDIR(info.st_mode) && !last) {
             walk.enter(node, info, name);
             continue;

@@ -29,8 +29,9 @@ class TrustedPath
 public:
     // What the walk passes through, one call a step: the folder it stands in (`folder` as
     // walked, no link in it, "/" for the root; `folderInfo` as it was judged) and the folder or
-    // link in it the way goes on through, or the file it ends at (`node`).
-    using Passing = std::function<void(const QByteArray &folder, const struct stat &folderInfo, const struct stat &node)>;
+    // link in it the way goes on through, or the file it ends at (`node`, `nodeInfo`).
+    using Passing = std::function<void(const QByteArray &folder, const struct stat &folderInfo, const QByteArray &node,
+                                       const struct stat &nodeInfo)>;
 
     // What AtomicFile::openTrusted answers, for the same arguments; `passing`, when given, is
     // told each step.

@@ -117,6 +117,11 @@ private slots:
             QTest::addRow("%s, the folder of DKR.INI", program) << program << "windows";
             QTest::addRow("%s, the user's settings folder", program) << program << "user";
         }
+        // Where the user's settings folder is still to be made, the folder it is made in.
+        QTest::newRow("dkmain, the folder of the user's settings folder not made yet") << "dkmain"
+                                                                                       << "user's parent";
+        QTest::newRow("callhop, the folder of the user's settings folder not made yet") << "callhop"
+                                                                                        << "user's parent";
     }
 
     void programRefusesTheWay()
@@ -136,10 +141,23 @@ private slots:
         } else if (place == QLatin1String("windows")) {
             folder = QDir::cleanPath(demo->windowsDir());
             named = QStringLiteral("The settings folder %1 may not be used: ").arg(folder);
-        } else {
+        } else if (place == QLatin1String("user")) {
             folder = QDir::cleanPath(demo->configDir() + QStringLiteral("/deskora/user"));
             named = QStringLiteral("The user's settings folder %1 may not be used: ").arg(folder);
+        } else {
+            folder = QDir::cleanPath(demo->configDir() + QStringLiteral("/deskora"));
+            const QString user = folder + QStringLiteral("/user");
+            named = QStringLiteral("The folder %1 on the way to the user's settings folder %2 may not be used: ")
+                        .arg(folder, user);
+            QVERIFY(QDir().rename(user, user + QStringLiteral(".aside")));
         }
+        const auto putBack = qScopeGuard([&] {
+            if (place == QLatin1String("user's parent")) {
+                const QString user = folder + QStringLiteral("/user");
+                QDir(user).removeRecursively(); // made by the program, if it was
+                QVERIFY(QDir().rename(user + QStringLiteral(".aside"), user));
+            }
+        });
         refusedWith(program, folder, S_IWOTH, named + QStringLiteral("users outside the site may write it"),
                     QStringLiteral("chmod o-w ") + folder);
     }
