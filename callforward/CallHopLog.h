@@ -18,6 +18,7 @@ public:
     CallHopLog(const QString &directory, Clock &clock);
 
     QString path() const;
+    QString directory() const { return m_directory; }
     void setShow(std::function<void(const QString &)> show) { m_show = std::move(show); }
 
     // Shows the message and appends its line. A log that cannot be written loses the line,

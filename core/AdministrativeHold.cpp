@@ -1,5 +1,6 @@
 #include "AdministrativeHold.h"
 
+#include "FolderFiles.h"
 #include "GuiMisc.h"
 #include "Settings.h"
 
@@ -21,4 +22,15 @@ bool AdministrativeHold::isPlaced()
 bool AdministrativeHold::updating(const QString &dataDirectory)
 {
     return FileExists(JoinPath(dataDirectory, QString::fromLatin1(UpdateMarkerName)));
+}
+
+QString AdministrativeHold::file(const FolderFiles &dataDirectory)
+{
+    const QString found = dataDirectory.find(fileName());
+    return found.isEmpty() ? QString() : JoinPath(dataDirectory.folder(), found);
+}
+
+bool AdministrativeHold::updating(const FolderFiles &dataDirectory)
+{
+    return dataDirectory.has(QString::fromLatin1(UpdateMarkerName));
 }

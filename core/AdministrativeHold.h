@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class FolderFiles;
+
 // The administrative hold on a site: while HOLD.TXT lies in the data directory nobody
 // reserves or vacates through a kiosk, telephone callers hear that the service is not
 // available, the batch programs wait and the programs that watch for a shutdown end. The
@@ -34,4 +36,8 @@ public:
     static bool isPlaced();
     // Whether the update marker lies in `dataDirectory`.
     static bool updating(const QString &dataDirectory);
+    // The same two, in the names of the data directory read once: a check that asks both
+    // reads the folder once.
+    static QString file(const FolderFiles &dataDirectory);
+    static bool updating(const FolderFiles &dataDirectory);
 };

@@ -1,5 +1,6 @@
 #include "GuiMisc.h"
 
+#include "FolderFiles.h"
 #include "Formats.h"
 #include "IniFile.h"
 #include "NativePath.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <utility>
@@ -39,7 +39,7 @@ QString FindExistingFile(const QString &path)
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
     const QString dir = FolderOfPath(p);
-    QString name = p.mid(slash + 1);
+    const QString name = p.mid(slash + 1);
     if (name.isEmpty())
         return {};
 
@@ -49,30 +49,10 @@ QString FindExistingFile(const QString &path)
         if (exact.isFile() && !name.startsWith(QLatin1Char('.')))
             return p;
     }
-    // "*.*" meant every file, with or without an extension.
-    if (name == QLatin1String("*.*"))
-        name = QStringLiteral("*");
-
-    QString pattern;
-    for (const QChar c : std::as_const(name)) {
-        if (c == QLatin1Char('*'))
-            pattern += QStringLiteral(".*");
-        else if (c == QLatin1Char('?'))
-            pattern += QLatin1Char('.');
-        else
-            pattern += QRegularExpression::escape(QString(c));
-    }
-    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
-                                QRegularExpression::CaseInsensitiveOption);
-
-    // Hidden files (a leading dot) are not found; QDir::Files leaves them out.
-    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        const QString fileName = entry.fileName();
-        if (!fileName.startsWith(QLatin1Char('.')) && re.match(fileName).hasMatch())
-            return slash < 0 ? fileName : p.left(slash + 1) + fileName;
-    }
-    return {};
+    const QString found = FolderFiles(dir).find(name);
+    if (found.isEmpty())
+        return {};
+    return slash < 0 ? found : p.left(slash + 1) + found;
 }
 
 bool FileExists(const QString &path)

@@ -2,6 +2,7 @@
 
 #include "Formats.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -61,4 +62,14 @@ QString ProgramLog::chooseDirectory(const QString &programDirectory, const QStri
         && modeLetsWrite(folder) && ::access(path.constData(), W_OK) == 0)
         return programDirectory;
     return dataDirectory;
+}
+
+bool ProgramLog::liesIn(const QString &logDirectory, const QString &folder)
+{
+    struct stat log;
+    struct stat named;
+    if (::stat(QFile::encodeName(logDirectory).constData(), &log) == 0
+        && ::stat(QFile::encodeName(folder).constData(), &named) == 0)
+        return log.st_dev == named.st_dev && log.st_ino == named.st_ino;
+    return QDir::cleanPath(QDir(logDirectory).absolutePath()) == QDir::cleanPath(QDir(folder).absolutePath());
 }

@@ -16,4 +16,8 @@ public:
     // The directory the program logs to: its own when its mode bits let this user write there
     // (root too is judged by them), else the data directory.
     static QString chooseDirectory(const QString &programDirectory, const QString &dataDirectory);
+    // Whether a log kept in `logDirectory` lies in the folder `folder` (the same folder by device
+    // and inode, however either path is spelt). A program that refuses its data folder says so
+    // where an administrator looks, never into a log in the folder it refused.
+    static bool liesIn(const QString &logDirectory, const QString &folder);
 };

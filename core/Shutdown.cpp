@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
+#include "FolderFiles.h"
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "IniFile.h"
@@ -126,16 +127,31 @@ bool logoffMinuteCame(int logoff, const QDateTime &now)
     return latest >= from;
 }
 
+// The folders of DKR.INI and of the user's own settings: a folder on the way that someone
+// outside the site may write lets them put settings of their own in place, naming a data
+// folder of theirs.
+Outcome checkSettingsFolders()
+{
+    if (const Outcome windows = SiteFolder::checkSettings(IniFile::windowsDirectory(), QStringLiteral("settings folder"));
+        !windows)
+        return windows;
+    return SiteFolder::checkSettings(IniFile::userStoreDirectory(), QStringLiteral("user's settings folder"));
+}
+
 } // namespace
 
 Outcome CheckDataFolder(const QString &dir)
 {
-    return SiteFolder::check(dir, QStringLiteral("data folder"));
+    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("data folder")); !usable)
+        return usable;
+    return checkSettingsFolders();
 }
 
 Outcome CheckGatewayFolder(const QString &dir)
 {
-    return SiteFolder::check(dir, QStringLiteral("gateway folder"));
+    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("gateway folder")); !usable)
+        return usable;
+    return checkSettingsFolders();
 }
 
 QString UpdateMarkerReason()
@@ -181,9 +197,12 @@ Result<ShutdownCheck> CheckShutdown()
     if (const Outcome usable = CheckDataFolder(DataDirectory()); !usable)
         return endWithError(usable.reason() + QStringLiteral(" DKR will shut down."), QString(), atStart);
 
+    // The data folder's names, read once for the update marker and the hold.
+    const FolderFiles dataFiles(DataDirectory());
+
     // Looked at before the database: during an update DKR.MDB is missing for a moment or
     // half made, and the user must learn why and what to do, not that it cannot be found.
-    if (AdministrativeHold::updating(DataDirectory())) {
+    if (AdministrativeHold::updating(dataFiles)) {
         const QDateTime noted = Clock::instance().now();
         ShowProgress(UpdateMarkerReason() + QStringLiteral(" DKR will shut down."));
         waitBeforeEnding(noted);
@@ -197,7 +216,7 @@ Result<ShutdownCheck> CheckShutdown()
                             MissingDatabaseHint(), atStart);
     }
 
-    const QString hold = AdministrativeHold::file(DataDirectory());
+    const QString hold = AdministrativeHold::file(dataFiles);
     if (!hold.isEmpty()) {
         // An unreadable hold file still holds the programs; its reason is then empty. An
         // editor ends the file with a line break: the reason and the closing words stay on

@@ -27,7 +27,9 @@ QString UpdateMarkerReason();
 QString MissingDatabaseHint();
 
 // The data folder `dir` and a switch gateway's folder `dir` as every program judges them at
-// its start (SiteFolder): Refused naming the folder, what is wrong with it and the remedy.
+// its start (SiteFolder), every folder above them to the root, and with them the folders of
+// DKR.INI and of the user's own settings (SiteFolder::checkSettings): Refused naming the
+// folder, what is wrong with it and the remedy.
 Outcome CheckDataFolder(const QString &dir);
 Outcome CheckGatewayFolder(const QString &dir);
 

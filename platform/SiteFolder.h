@@ -8,13 +8,34 @@
 // in: the data folder and a switch gateway's folder. Such a folder is never sticky (the sticky
 // bit keeps every user from renaming or removing the files of another, which the programs do
 // as their work: a database put back, a log folded in, a request answered, a lock left by a
-// program that died) and never writable by users outside the site. The settings folder is not
-// one of them: its writers replace only files of their own, and a sticky one serves.
+// program that died) and never writable by users outside the site. The settings folders (that
+// of DKR.INI, a user's own) are not of them: their writers replace only files of their own,
+// and a sticky one serves.
+//
+// A folder is no safer than the folders above it: whoever may rename a folder on the way may
+// put a folder of their own in the place of the site's, and the programs would work in it. So
+// every folder above, up to the root, is judged as a login daemon judges the way to a user's
+// keys: it belongs to root, this user or a user of the site, and nobody else may write it
+// (neither users outside the site nor a group that is not the site's), unless it is sticky
+// and what lies in it on the way belongs to root, this user or a user of the site (as /tmp
+// holding a site's folder: nobody else may rename or remove that one). The site's group is
+// the group of the folder judged; a user of the site is a member of it by the system's user
+// database, or the owner of a folder or link on the way that carries the site's group (only
+// a member of a group, or root, can give a file that group). The way is walked as
+// AtomicFile::openTrusted walks it, every folder judged through the descriptor it is entered
+// by, a link on the way judged and followed by the same rules, and the folders that hold a
+// link judged as much as those it leads to.
 namespace SiteFolder {
 
-// Done when `folder` follows the rule (or does not exist: what needs it says so itself);
-// Refused naming the folder, what is wrong and the command that mends it, `what` being how
-// the message names the folder ("data folder", "gateway folder").
+// Done when `folder` follows the rule of a shared folder and every folder above it that of
+// the way (or when it does not exist: what needs it says so itself); Refused naming the
+// folder, what is wrong and the command that mends it, `what` being how the message names
+// the folder ("data folder", "gateway folder").
 Outcome check(const QString &folder, const QString &what);
+
+// Done when the settings folder `folder` and every folder above it follow the rule of the way
+// (the folder itself may be sticky; where it does not exist yet, the folders above that do);
+// Refused as check() is.
+Outcome checkSettings(const QString &folder, const QString &what);
 
 } // namespace SiteFolder

@@ -151,7 +151,7 @@ QByteArray pathWithRest(QByteArray walked, const std::vector<QByteArray> &left)
 
 } // namespace
 
-Result<TrustedPath::Reached> TrustedPath::open(const QByteArray &nativePath, int flags)
+Result<TrustedPath::Reached> TrustedPath::open(const QByteArray &nativePath, int flags, const Passing &passing)
 {
     // The path is decoded only for a failure's words.
     const auto fail = [&nativePath](int code) -> Result<Reached> {
@@ -211,6 +211,8 @@ Result<TrustedPath::Reached> TrustedPath::open(const QByteArray &nativePath, int
             ::close(node);
             return fail(code);
         }
+        if (passing)
+            passing(walk.herePath(), walk.here().info, walk.pathOf(name), info);
         if (S_ISDIR(info.st_mode) && !last) {
             walk.enter(node, info, name);
             continue;

@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 
+#include <functional>
+
+struct stat;
+
 // The walk behind AtomicFile::openTrusted: a path opened a part at a time from the root, every
 // link on it, at whatever part, judged before it is followed.
 //
@@ -38,6 +42,13 @@ public:
         bool throughLink = false;
     };
 
-    // What AtomicFile::openTrusted answers, for the same arguments.
-    static Result<Reached> open(const QByteArray &nativePath, int flags);
+    // What the walk passes through, one call a step: the folder it stands in (`folder` as
+    // walked, no link in it, "/" for the root; `folderInfo` as it was judged) and the folder or
+    // link in it the way goes on through, or the file it ends at (`node`, `nodeInfo`).
+    using Passing = std::function<void(const QByteArray &folder, const struct stat &folderInfo, const QByteArray &node,
+                                       const struct stat &nodeInfo)>;
+
+    // What AtomicFile::openTrusted answers, for the same arguments; `passing`, when given, is
+    // told each step.
+    static Result<Reached> open(const QByteArray &nativePath, int flags, const Passing &passing = {});
 };

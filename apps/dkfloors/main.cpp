@@ -8,6 +8,7 @@
 #include "RuntimeFolder.h"
 #include "Settings.h"
 #include "SiteFile.h"
+#include "SiteFolder.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -24,6 +25,11 @@ int main(int argc, char *argv[])
     if (args.size() != 3) {
         err << "usage: dkfloors DATADIR OUTDIR\n";
         return 2;
+    }
+    // What the kiosks show is drawn only from and into folders of the site the programs accept.
+    if (const Outcome usable = SiteFolder::check(args.at(1), QStringLiteral("data folder")); !usable) {
+        err << usable.reason() << "\n";
+        return 1;
     }
     Result<std::unique_ptr<Database>> opened = Database::open(JoinPath(args.at(1), QStringLiteral("DKR.MDB")));
     if (!opened) {
@@ -47,6 +53,10 @@ int main(int argc, char *argv[])
     // A folder of the site, as the pictures in it: every kiosk of the site reads them.
     if (const Outcome made = SiteFile::makeFolder(args.at(2)); !made) {
         err << "cannot make " << args.at(2) << ": " << made.reason() << "\n";
+        return 1;
+    }
+    if (const Outcome usable = SiteFolder::check(args.at(2), QStringLiteral("pictures folder")); !usable) {
+        err << usable.reason() << "\n";
         return 1;
     }
     for (int level = 0; level <= top; ++level) {

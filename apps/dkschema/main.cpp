@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "IniFile.h"
 #include "Schema.h"
+#include "SiteFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,6 +77,12 @@ int main(int argc, char *argv[])
     const QDir dir(args.first());
     if (!dir.exists() && !QDir().mkpath(dir.path())) {
         complain(QStringLiteral("cannot make the directory %1").arg(dir.path()));
+        return 1;
+    }
+    // Databases made in a folder the programs refuse would only be refused later, by then
+    // open to whoever may write there.
+    if (const Outcome usable = SiteFolder::check(dir.path(), QStringLiteral("data folder")); !usable) {
+        complain(usable.reason());
         return 1;
     }
 

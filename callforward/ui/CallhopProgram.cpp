@@ -89,8 +89,12 @@ int CallhopProgram::run()
         return 1;
     }
     if (const Outcome usable = CheckDataFolder(dataDirectory); !usable) {
-        log.PostFailure(usable.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Data Folder"));
-        // Started by hand, it is told where the person looks too.
+        // Said in its window and, started by hand, where the person looks; in its log only
+        // where that lies elsewhere than the data folder refused.
+        if (ProgramLog::liesIn(log.directory(), dataDirectory))
+            showMessage(usable.reason());
+        else
+            log.PostFailure(usable.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Data Folder"));
         std::fprintf(stderr, "callhop: %s\n", qPrintable(usable.reason()));
         return 1;
     }

@@ -1,3 +1,4 @@
+#include "FolderFiles.h"
 #include "GuiMisc.h"
 #include "MiscData.h"
 #include "MiscString.h"
@@ -164,6 +165,50 @@ private slots:
         QVERIFY(FileExists(m_dir.path() + QStringLiteral("\\Footer.txt")));
         // Regular-expression characters are plain characters.
         QVERIFY(!FileExists(dir.filePath(QStringLiteral("Footer.tx."))));
+    }
+
+    // How a name with wildcards finds a file: "*" any run of characters, "?" one, the rest
+    // without regard to case.
+    void wildcardMatch_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same name") << "HOLD.TXT"
+                                   << "HOLD.TXT" << true;
+        QTest::newRow("another case") << "hold.txt"
+                                      << "HOLD.TXT" << true;
+        QTest::newRow("a letter beyond ASCII in another case") << "\u00e9t\u00e9.rpt"
+                                                               << "\u00c9T\u00c9.RPT" << true;
+        QTest::newRow("longer name") << "HOLD.TXT.bak"
+                                     << "HOLD.TXT" << false;
+        QTest::newRow("shorter name") << "HOLD.TX"
+                                      << "HOLD.TXT" << false;
+        QTest::newRow("star takes nothing") << "HOLD.TXT"
+                                            << "HOLD*.TXT" << true;
+        QTest::newRow("star takes the rest") << "Level12.png"
+                                             << "Level*" << true;
+        QTest::newRow("star must step back") << "aXbYbZc"
+                                             << "a*b*c" << true;
+        QTest::newRow("star cannot make it") << "aXbYbZ"
+                                             << "a*b*c" << false;
+        QTest::newRow("question mark is one") << "Footer"
+                                              << "F?oter" << true;
+        QTest::newRow("question mark is not none") << "Fter"
+                                                   << "F?ter" << false;
+        QTest::newRow("stars only") << "x"
+                                    << "**" << true;
+        QTest::newRow("empty pattern") << "x"
+                                       << "" << false;
+        QTest::newRow("dot is a dot") << "Footerxtxt"
+                                      << "Footer.txt" << false;
+    }
+    void wildcardMatch()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        QCOMPARE(FolderFiles::matches(name, pattern), matches);
     }
 
     void readTextFile()

@@ -14,12 +14,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QtTest>
 
 #include <cstdio>
 #include <memory>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -234,6 +236,30 @@ private slots:
         QCOMPARE(m_clock->now(), At(2026, 3, 2, 9, 0, 11));
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(m_unloads, 1);
+    }
+
+    // A check runs at every tick of every program: it reads the names of the data folder once
+    // for the update marker and the hold, not once for each.
+    void readsTheDataFolderOnce()
+    {
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(m_site->dataDir()).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
+        QCOMPARE(checked(), ShutdownCheck::Continue);
+        int listings = 0;
+        alignas(struct inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+                // The folder itself, opened to be read. Its close is watched too: the system folds
+                // an event into the same one just before it.
+                if ((event->mask & IN_OPEN) && (event->mask & IN_ISDIR) && event->len == 0)
+                    ++listings;
+                at += ssize_t(sizeof(struct inotify_event)) + event->len;
+            }
+        }
+        QCOMPARE(listings, 1);
     }
 
     void hiddenHoldFileIsNotAHold()

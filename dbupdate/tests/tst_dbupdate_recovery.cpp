@@ -170,6 +170,8 @@ private slots:
     void markerThatNamesNoSuchRunRemovesNothing();
     void markerOfACompletedRunNeverUndoes_data();
     void markerOfACompletedRunNeverUndoes();
+    void anotherFileAtTheDatabaseAfterAKillStays_data();
+    void anotherFileAtTheDatabaseAfterAKillStays();
     void secondRunWhileOneWorksChangesNothing();
     void completeUpdateHasEveryIndexAndNoMarker();
 
@@ -582,6 +584,50 @@ void tst_DbUpdateRecovery::markerOfACompletedRunNeverUndoes()
     QCOMPARE(contents(bak), m_site0);
     QVERIFY(!QFile::exists(markerPath));
     QVERIFY(book(QStringLiteral("After")));
+}
+
+void tst_DbUpdateRecovery::anotherFileAtTheDatabaseAfterAKillStays_data()
+{
+    QTest::addColumn<QString>("from"); // the file a copy of which is put at DKR.MDB
+    QTest::newRow("a copy of DKRBASE.MDB") << "DKRBASE.MDB";
+    // The old database, as the update left it aside: it carries the mark the killed run's
+    // DKR.MDB had before its tables were done.
+    QTest::newRow("the old database restored by rename") << "DKR.BAK";
+}
+
+// After a kill in the middle of an update, someone puts another database at DKR.MDB by a
+// rename (a copy of the template, the old database restored from DKR.BAK) and books into it.
+// That file is not the one the killed run made, whatever its header holds: the next run takes
+// it for nothing of the update's, says so and removes nothing.
+void tst_DbUpdateRecovery::anotherFileAtTheDatabaseAfterAKillStays()
+{
+    QFETCH(QString, from);
+    const QString mdb = file(QStringLiteral("DKR.MDB"));
+    QVERIFY(killAt(QStringLiteral("Committed Reservation"), 2));
+    QVERIFY(QFile::exists(file(QStringLiteral("DBMIGRATE.RUN"))));
+    const QString put = file(QStringLiteral("put.MDB"));
+    QVERIFY(QFile::copy(file(from), put));
+    // The killed run's write-ahead log goes with the file it served.
+    for (const char *side : {"-wal", "-shm"})
+        QFile::remove(mdb + QLatin1String(side));
+    QCOMPARE(::rename(QFile::encodeName(put).constData(), QFile::encodeName(mdb).constData()), 0);
+    QVERIFY(book(QStringLiteral("Booked")));
+    const QString site = contents(mdb);
+    QVERIFY2(site.contains(QStringLiteral(" rows ")), qPrintable(site));
+    const QString kept = contents(file(QStringLiteral("DKR.BAK")));
+    const QStringList before = files();
+
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Stopped at Undoing an Interrupted Update: "));
+    const DatabaseUpdate::UpdateReport result = runInProcess(prompt);
+    QVERIFY(prompt.problems().isEmpty());
+    QCOMPARE(result.end, DatabaseUpdate::UpdateEnd::Stopped);
+    QVERIFY(!result.oldDatabaseRestored);
+    const QString said = prompt.records().first().text;
+    QVERIFY2(said.contains(QStringLiteral("DKR.MDB is not the file that update made")), qPrintable(said));
+    QCOMPARE(contents(mdb), site);
+    QCOMPARE(contents(file(QStringLiteral("DKR.BAK"))), kept);
+    QCOMPARE(files(), before);
 }
 
 void tst_DbUpdateRecovery::secondRunWhileOneWorksChangesNothing()

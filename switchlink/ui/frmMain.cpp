@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "Help.h"
+#include "ProgramLog.h"
 #include "Settings.h"
 #include "Shutdown.h"
 #include "SwitchErrors.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace Pbxlink {
 
@@ -196,16 +199,28 @@ bool frmMain::settingsReadable()
 {
     // Every setting would read as its default, the data folder among them; and a data folder
     // that is no site's is not worked in. pbxlink runs unattended, often started by a timer
-    // that loses standard error: the refusal goes to Switch.Log (in the program's folder,
-    // whatever the settings say) and stays shown in the window a little over ten seconds
-    // before the program ends.
+    // that loses standard error: the refusal goes to Switch.Log too (in the program's folder,
+    // whatever the settings say), unless that lies in the data folder the program refuses,
+    // where nobody looks for why it was refused; and it stays shown in the window a little
+    // over ten seconds before the program ends.
     Outcome readable = CheckSettingsFiles(SwitchSettings::Files);
-    if (const Outcome usable = CheckDataFolder(DataDirectory()); readable && !usable)
+    bool folderRefused = false;
+    if (const Outcome usable = CheckDataFolder(DataDirectory()); readable && !usable) {
         readable = usable.asFailure(); // logged with a number, as every line of Switch.Log is
+        folderRefused = true;
+    }
     if (readable)
         return true;
     m_link->countError();
-    m_link->PostMessage(SwitchErrors::errorLine(readable) + QStringLiteral(". pbxlink will shut down."));
+    QString line = SwitchErrors::errorLine(readable);
+    line += line.endsWith(QLatin1Char('.')) ? QStringLiteral(" pbxlink will shut down.")
+                                            : QStringLiteral(". pbxlink will shut down.");
+    std::fprintf(stderr, "pbxlink: %s\n", qPrintable(line));
+    std::fflush(stderr);
+    if (folderRefused && ProgramLog::liesIn(m_link->log().directory(), DataDirectory()))
+        showMessage(line);
+    else
+        m_link->PostMessage(line);
     show();
     Clock &clock = Clock::instance();
     const QDateTime noted = clock.now();

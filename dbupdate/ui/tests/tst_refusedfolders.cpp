@@ -1,5 +1,7 @@
 // Every program that uses the data folder (or, callhopc, a gateway's folder) refuses at its start
-// a folder with the sticky bit and one that users outside the site may write: it names the
+// a folder with the sticky bit and one that users outside the site may write, a folder above it
+// that they may write, and a settings folder (of DKR.INI, of the user's own settings) that they
+// may write; so do the tools that make a site's databases and floor pictures. Each names the
 // folder, what is wrong with it and the command that mends it, through its own way of telling
 // (a box, Switch.Log and its window, standard error), shows no window of its work and ends
 // with exit code 1. The programs with windows start as their main() starts them; those
@@ -15,6 +17,7 @@
 #include "LinewatchProgram.h"
 #include "LocatorStart.h"
 #include "PbxlinkStart.h"
+#include "Shutdown.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
 #include "TestFixture.h"
@@ -29,13 +32,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class tst_RefusedFolders : public QObject
 {
@@ -66,7 +72,7 @@ private slots:
         QTest::addColumn<QString>("why"); // what the refusal says is wrong
         QTest::addColumn<QString>("mend");
         for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "linewatch", "pbxlink",
-                                    "dbmigrate", "ringdesk", "callhop", "callhopc"}) {
+                                    "dbmigrate", "ringdesk", "callhop", "callhopc", "dkschema", "dkfloors"}) {
             QTest::addRow("%s, a sticky folder", program)
                 << program << int(S_ISVTX) << "it has the sticky bit"
                 << "chmod -t";
@@ -82,31 +88,200 @@ private slots:
         QFETCH(int, added);
         QFETCH(QString, why);
         QFETCH(QString, mend);
-        TestFixture fixture;
-        demo->use();
         // callhopc answers a gateway's folder, the demo's GW1; every other program works in the
         // data folder.
         const bool gateway = program == QLatin1String("callhopc");
-        const QString folder = QDir::cleanPath(gateway ? QDir(demo->dataDir()).filePath(QStringLiteral("GW1"))
-                                                       : demo->dataDir());
+        const QString folder = gateway ? gatewayFolder() : dataFolder();
+        const QString named = QStringLiteral("The %1 %2 may not be used: ")
+                                  .arg(gateway ? QStringLiteral("gateway folder") : QStringLiteral("data folder"), folder);
+        refusedWith(program, folder, mode_t(added), named + why, mend + QLatin1Char(' ') + folder);
+    }
+
+    // A folder above the data or gateway folder, the folder of DKR.INI and that of the user's
+    // own settings, each opened to others, are refused as the data folder is: whoever may
+    // write them may put a folder or a DKR.INI of their own in the place of the site's. The
+    // tools that make a site's databases and pictures refuse such a place too.
+    void programRefusesTheWay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("place");
+        for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "linewatch", "pbxlink",
+                                    "dbmigrate", "ringdesk", "callhop", "callhopc", "dkschema", "dkfloors"}) {
+            const bool tool = QByteArray(program).startsWith("dk") && QByteArray(program) != "dkmain";
+            if (QByteArray(program) == "callhopc")
+                QTest::addRow("%s, the gateway folder's parent", program) << program << "gateway's parent";
+            else
+                QTest::addRow("%s, the data folder's parent", program) << program << "data's parent";
+            if (tool) // they read no settings
+                continue;
+            QTest::addRow("%s, the folder of DKR.INI", program) << program << "windows";
+            QTest::addRow("%s, the user's settings folder", program) << program << "user";
+        }
+        // Where the user's settings folder is still to be made, the folder it is made in.
+        QTest::newRow("dkmain, the folder of the user's settings folder not made yet") << "dkmain"
+                                                                                       << "user's parent";
+        QTest::newRow("callhop, the folder of the user's settings folder not made yet") << "callhop"
+                                                                                        << "user's parent";
+    }
+
+    void programRefusesTheWay()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, place);
+        const QString data = dataFolder();
+        QString folder;
+        QString named;
+        if (place == QLatin1String("data's parent")) {
+            folder = QDir::cleanPath(demo->root());
+            named = QStringLiteral("The folder %1 on the way to the data folder %2 may not be used: ").arg(folder, data);
+        } else if (place == QLatin1String("gateway's parent")) {
+            folder = data;
+            named = QStringLiteral("The folder %1 on the way to the gateway folder %2 may not be used: ")
+                        .arg(folder, gatewayFolder());
+        } else if (place == QLatin1String("windows")) {
+            folder = QDir::cleanPath(demo->windowsDir());
+            named = QStringLiteral("The settings folder %1 may not be used: ").arg(folder);
+        } else if (place == QLatin1String("user")) {
+            folder = QDir::cleanPath(demo->configDir() + QStringLiteral("/deskora/user"));
+            named = QStringLiteral("The user's settings folder %1 may not be used: ").arg(folder);
+        } else {
+            folder = QDir::cleanPath(demo->configDir() + QStringLiteral("/deskora"));
+            const QString user = folder + QStringLiteral("/user");
+            named = QStringLiteral("The folder %1 on the way to the user's settings folder %2 may not be used: ")
+                        .arg(folder, user);
+            QVERIFY(QDir().rename(user, user + QStringLiteral(".aside")));
+        }
+        const auto putBack = qScopeGuard([&] {
+            if (place == QLatin1String("user's parent")) {
+                const QString user = folder + QStringLiteral("/user");
+                QDir(user).removeRecursively(); // made by the program, if it was
+                QVERIFY(QDir().rename(user + QStringLiteral(".aside"), user));
+            }
+        });
+        refusedWith(program, folder, S_IWOTH, named + QStringLiteral("users outside the site may write it"),
+                    QStringLiteral("chmod o-w ") + folder);
+    }
+
+    // A site in a folder of its own under /tmp, which everyone may write but which is sticky,
+    // is a site: nobody but its owner (and root) may rename or remove the site's folder there.
+    // One that belongs to someone outside the site is not: they may replace what it holds.
+    void siteUnderStickyTmp()
+    {
+        TestFixture fixture;
+        demo->use();
+        const QString root = QDir::cleanPath(demo->root());
+        const QString tmp = QFileInfo(root).absolutePath();
+        struct stat above;
+        QCOMPARE(::stat(QFile::encodeName(tmp).constData(), &above), 0);
+        QVERIFY2((above.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH), qPrintable(tmp));
+        struct stat site;
+        const QByteArray native = QFile::encodeName(root);
+        QCOMPARE(::stat(native.constData(), &site), 0);
+        struct stat data;
+        QCOMPARE(::stat(QFile::encodeName(dataFolder()).constData(), &data), 0);
+        const auto restore = qScopeGuard([&] { QCOMPARE(::chown(native.constData(), site.st_uid, site.st_gid), 0); });
+
+        // A user of the site (the data folder's group) owns it.
+        constexpr uid_t Member = 53961;
+        QCOMPARE(::chown(native.constData(), Member, data.st_gid), 0);
+        QCOMPARE(CheckDataFolder(dataFolder()).reason(), QString());
+        QCOMPARE(CheckGatewayFolder(gatewayFolder()).reason(), QString());
+        for (const QString &program : {QStringLiteral("dkschema"), QStringLiteral("dkfloors")}) {
+            const Said said = runBuilt(program, gatewayFolder());
+            QVERIFY2(said.code == 0, qPrintable(program + QLatin1String(": ") + said.text));
+        }
+
+        // Someone outside it does.
+        constexpr uid_t Stranger = 53962;
+        QCOMPARE(::chown(native.constData(), Stranger, Stranger), 0);
+        const QString named =
+            QStringLiteral("The folder %1 on the way to the data folder %2 may not be used: it belongs to a user outside the site")
+                .arg(root, dataFolder());
+        QCOMPARE(CheckDataFolder(dataFolder()).reason().left(named.size()), named);
+        QVERIFY(CheckDataFolder(dataFolder()).reason().contains(QStringLiteral("chown root ") + root));
+        const Said said = runBuilt(QStringLiteral("dkschema"), gatewayFolder());
+        QVERIFY2(said.text.contains(named), qPrintable(said.text));
+        QCOMPARE(said.code, 1);
+    }
+
+    // pbxlink and callhop keep their logs beside themselves, or in the data folder where they
+    // may not write their own (ProgramLog): a refusal of the data folder is not written into
+    // the folder refused, where nobody looks for why, but to standard error and the window
+    // (the program's own log elsewhere as well).
+    void refusalStaysOutOfTheRefusedFolder_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("pbxlink") << "pbxlink";
+        QTest::newRow("callhop") << "callhop";
+    }
+
+    void refusalStaysOutOfTheRefusedFolder()
+    {
+        QFETCH(QString, program);
+        TestFixture fixture;
+        demo->use();
+        // The program run from a folder whose bits let nobody write it.
+        QTemporaryDir place;
+        QVERIFY(place.isValid());
+        const QString copy = place.filePath(program);
+        QVERIFY(QFile::copy(QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program, copy));
+        QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0555), 0);
+        QCOMPARE(::chmod(QFile::encodeName(place.path()).constData(), 0555), 0);
+        const QString folder = dataFolder();
+        const QByteArray native = QFile::encodeName(folder);
+        struct stat before;
+        QCOMPARE(::stat(native.constData(), &before), 0);
+        QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | S_IWOTH), 0);
+        const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
+        const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name);
+
+        const Said said = runBuilt(copy, QString());
+        const QString refusal = QStringLiteral("The data folder %1 may not be used: users outside the site may write it. "
+                                               "Mend it with \"chmod o-w %1\" (its owner or root), then start the "
+                                               "program again.")
+                                    .arg(folder);
+        // Said on standard error, where an administrator who started it looks.
+        QVERIFY2(said.text.contains(refusal), qPrintable(said.text));
+        QVERIFY2(said.text.contains(program + QStringLiteral(": ")), qPrintable(said.text));
+        QCOMPARE(said.code, 1);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name), filesBefore);
+    }
+
+private:
+    QString dataFolder() const { return QDir::cleanPath(demo->dataDir()); }
+    QString gatewayFolder() const { return QDir(dataFolder()).filePath(QStringLiteral("GW1")); }
+
+    // Starts `program` on the demo with the bits `added` given to `folder`: it must refuse,
+    // saying `says` and `mend`, and end with exit code 1, having made or removed nothing in
+    // the folder it works in.
+    void refusedWith(const QString &program, const QString &folder, mode_t added, const QString &says,
+                     const QString &mend)
+    {
+        TestFixture fixture;
+        demo->use();
         const QByteArray native = QFile::encodeName(folder);
         struct stat before;
         QCOMPARE(::stat(native.constData(), &before), 0);
         // The folder as the demo made it passes: only the bit under test is wrong.
         QCOMPARE(before.st_mode & (S_ISVTX | S_IWOTH), mode_t(0));
-        QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | mode_t(added)), 0);
+        QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | added), 0);
         const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
-        const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const bool gateway = program == QLatin1String("callhopc");
+        const QString worked = gateway ? gatewayFolder() : dataFolder();
+        const QStringList filesBefore = QDir(worked).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name);
 
-        const bool built = program == QLatin1String("ringdesk") || program.startsWith(QLatin1String("callhop"));
-        const Said said = built ? runBuilt(program, folder) : startInProcess(program, fixture);
-        const QString named = QStringLiteral("The %1 %2 may not be used: ")
-                                  .arg(gateway ? QStringLiteral("gateway folder") : QStringLiteral("data folder"), folder);
-        QVERIFY2(said.text.contains(named + why), qPrintable(said.text));
-        QVERIFY2(said.text.contains(mend + QLatin1Char(' ') + folder), qPrintable(said.text));
+        const bool built = program == QLatin1String("ringdesk") || program.startsWith(QLatin1String("callhop"))
+                           || program == QLatin1String("dkschema") || program == QLatin1String("dkfloors");
+        const Said said = built ? runBuilt(program, gatewayFolder()) : startInProcess(program, fixture);
+        QVERIFY2(said.text.contains(says), qPrintable(said.text));
+        QVERIFY2(said.text.contains(mend), qPrintable(said.text));
+        if (program == QLatin1String("pbxlink")) // one sentence ends where the next begins
+            QVERIFY2(said.text.contains(QStringLiteral("start the program again. pbxlink will shut down.")),
+                     qPrintable(said.text));
         QCOMPARE(said.code, 1);
-        // Nothing was made or removed there (callhopc's log of the refusal aside).
-        QStringList filesAfter = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        // Nothing was made or removed there (callhopc's log of the refusal aside, which lies in
+        // the gateway folder it refused by its design).
+        QStringList filesAfter = QDir(worked).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name);
         if (gateway && !filesBefore.contains(QStringLiteral("CALLHOP.LOG")))
             filesAfter.removeAll(QStringLiteral("CALLHOP.LOG"));
         QCOMPARE(filesAfter, filesBefore);
@@ -184,12 +359,19 @@ tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, co
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments;
+    const QString data = QDir::cleanPath(demo->dataDir());
     if (program == QLatin1String("ringdesk"))
         arguments << QStringLiteral("--call") << QStringLiteral("Immediate")
                   << QStringLiteral(DESKORA_SOURCE_DIR "/data/calls/immediate.call");
     else if (program == QLatin1String("callhopc"))
         arguments << gateway << QStringLiteral("--once");
-    child.start(QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program, arguments);
+    else if (program == QLatin1String("dkschema"))
+        arguments << data;
+    else if (program == QLatin1String("dkfloors"))
+        arguments << data << QDir(data).filePath(QStringLiteral("floors"));
+    // A program named by its path runs from there.
+    child.start(program.contains(QLatin1Char('/')) ? program : QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program,
+                arguments);
     Said said;
     if (!child.waitForFinished(60000)) {
         child.kill();
