@@ -35,14 +35,14 @@ done <<< "$builds"
 grep -q "^dkmain DKR_WINDIR=$tmp/demo/windows XDG_CONFIG_HOME=$tmp/demo/config\$" "$CALLS" \
     || fail "run-dkmain.sh did not start dkmain on the demo's settings folders: $(grep '^dkmain' "$CALLS")"
 
-# Every start line of the README and of the demo script names both settings folders (a
-# benchmark makes its own site and points the settings at it).
+# Every start line of the README, of its pages under docs/ and of the demo script names both
+# settings folders (a benchmark makes its own site and points the settings at it).
 while IFS= read -r line; do
     case "$line" in
         *DKR_WINDIR=*XDG_CONFIG_HOME=*) ;;
-        *) fail "README.md starts a program without both settings folders: $line" ;;
+        *) fail "the README starts a program without both settings folders: $line" ;;
     esac
-done < <(grep -E 'build/bin/[a-z]+' "$top/README.md" | grep -vE 'build/bin/(mcasim|dkfloors|[a-z]+_bench)|\.\.\. build/bin|\.(Log|LOG)' || true)
+done < <(grep -hE 'build/bin/[a-z]+' "$top/README.md" "$top"/docs/*.md | grep -vE 'build/bin/(mcasim|dkfloors|[a-z]+_bench)|\.\.\. build/bin|\.(Log|LOG)' || true)
 grep -q '^env="DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config"$' "$top/scripts/make-demo.sh" \
     || fail "make-demo.sh names no settings folders for its start lines"
 while IFS= read -r line; do
