@@ -578,7 +578,7 @@ bool Reservation::execSaved(const QString &name, const QVariantMap &params)
 
 // --- The action log -----------------------------------------------------------------------
 
-void Reservation::prepareLog(const QString &action, const QString &caller)
+Outcome Reservation::prepareLog(const QString &action, const QString &caller, const std::function<Outcome()> &beforeName)
 {
     m_logging = false;
     m_logStaged.clear();
@@ -596,17 +596,24 @@ void Reservation::prepareLog(const QString &action, const QString &caller)
         return Outcome::done();
     });
     if (!read || !on)
-        return;
+        return Outcome::done();
     if (!interactive()) {
         // Nobody to ask, or a caller's transaction already holds the lock: "<none>".
         m_logging = m_log.ask(action, false).isDone();
-        return;
+        return Outcome::done();
+    }
+    // A person keys their name only for a change that can be made: a kiosk's user who typed
+    // it and was then refused would have typed for nothing, and been asked again next time.
+    if (beforeName && m_log.userName().isEmpty()) {
+        if (const Outcome checked = beforeName(); !checked)
+            return checked;
     }
     const Outcome asked = runReported(kLogWrite, [&]() -> Outcome {
         const Outcome answered = m_log.ask(action, true);
         return answered.isFailed() ? dbFailed(answered) : answered;
     });
     m_logging = asked.isDone();
+    return Outcome::done();
 }
 
 bool Reservation::logAction(const QString &action)

@@ -243,6 +243,8 @@ private:
 
     // Building blocks of the operations; each answers Failed with m_failure set when the
     // database failed, Refused when a check refused.
+    // The add's checks of its period and asset, which write nothing.
+    Outcome checkAdd();
     Result<int> addInTransaction();
     Outcome saveInTransaction(bool *moved);
     Outcome saveAttributes(const QString &storedEvent);
@@ -276,10 +278,12 @@ private:
     QDateTime neighbour(const QString &sql, const QDateTime &from, int yearsWithout);
 
     // The action log of an operation: before its transaction, whether it logs and what the
-    // user adds (`caller` is the procedure a setting that is no number is reported under);
-    // in it, each entry (false, with the failure recorded, when it cannot be written); after
-    // its commit, the entries moved into the log.
-    void prepareLog(const QString &action, const QString &caller);
+    // user adds (`caller` is the procedure a setting that is no number is reported under;
+    // `beforeName`, when given, runs before the user is asked their name, and its refusal
+    // ends the operation unasked); in it, each entry (false, with the failure recorded, when
+    // it cannot be written); after its commit, the entries moved into the log.
+    Outcome prepareLog(const QString &action, const QString &caller,
+                       const std::function<Outcome()> &beforeName = {});
     bool logAction(const QString &action);
     void finishLog();
     // Moves the entries waiting in the database into the log, with the "Log Write" box.

@@ -15,7 +15,13 @@ Result<int> Reservation::Add()
     const int oldId = m_data.id;
     int id = 0;
     const QString action = tr(QStringLiteral("Add")); // the log's words for it, looked up once
-    prepareLog(action, QStringLiteral("Add"));
+    // A booking refused is told before its user is asked a name for the log. The checks run
+    // again in the transaction, where they decide.
+    const auto checks = [this] {
+        return runReported(QStringLiteral("Add"), [this] { return checkAdd(); });
+    };
+    if (const Outcome checked = prepareLog(action, QStringLiteral("Add"), checks); !checked)
+        return checked;
     const Outcome added = runReported(QStringLiteral("Add"), [&]() -> Outcome {
         // A retry starts from the record as the caller left it.
         m_data.id = oldId;
@@ -45,7 +51,7 @@ Result<int> Reservation::Add()
     return id;
 }
 
-Result<int> Reservation::addInTransaction()
+Outcome Reservation::checkAdd()
 {
     if (!m_data.start.isValid() || !m_data.end.isValid() || m_data.end < m_data.start)
         return Outcome::refused(kInvalidPeriod);
@@ -59,6 +65,13 @@ Result<int> Reservation::addInTransaction()
     setTask(QStringLiteral("Check Asset Open"));
     if (const Outcome open = assetOpen(); !open)
         return open;
+    return Outcome::done();
+}
+
+Result<int> Reservation::addInTransaction()
+{
+    if (const Outcome checked = checkAdd(); !checked)
+        return checked;
 
     setTask(QStringLiteral("Adding Record"));
     const Result<int> id = insertRow(false, 0);

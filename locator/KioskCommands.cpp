@@ -65,6 +65,15 @@ void tell(const Refusal &refusal)
         timed(*refusal, 5);
 }
 
+// A booking the engine refused says why, as dkmain's dialog does (the room taken meanwhile,
+// closed at that hour); a failure was told in its own error box already.
+void tellNotAdded(const Outcome &outcome)
+{
+    timed(QStringLiteral("Problem in creating reservation"), 5,
+          outcome.isRefused() && !outcome.reason().isEmpty() ? QStringLiteral(": ") + Translate(outcome.reason())
+                                                             : QString());
+}
+
 // The hourglass for the length of a command.
 class Busy
 {
@@ -177,7 +186,7 @@ int KioskCommands::ReserveFromProfile(LocatorItem &person, const QString &code, 
     }
 
     log(QStringLiteral("Reserving Space"));
-    int id = -1;
+    Result<int> added = Outcome::refused(QString());
     {
         std::unique_ptr<Reservation> reservation = newReservation(*db);
         if (!reservation->SetFromPerson(last, first))
@@ -186,13 +195,13 @@ int KioskCommands::ReserveFromProfile(LocatorItem &person, const QString &code, 
         reservation->setDtmEnd(end);
         reservation->setNAsset(asset);
         log(QStringLiteral("Adding Reservation"));
-        id = reservation->Add().valueOr(-1);
-        log(QStringLiteral("Reservation ID %1").arg(id));
+        added = reservation->Add();
+        log(QStringLiteral("Reservation ID %1").arg(added.valueOr(-1)));
     }
     db.reset();
     busy.release();
-    if (id < 0) {
-        timed(QStringLiteral("Problem in creating reservation"), 5);
+    if (!added) {
+        tellNotAdded(added.outcome());
         return 0;
     }
     log(QStringLiteral("Showing Confirmation SSP"));
@@ -311,17 +320,17 @@ int KioskCommands::bookRoom(const Listing &listing, int index, const QString &ro
         timed(QStringLiteral("Problem finding room"), 5);
     } else {
         std::unique_ptr<Reservation> reservation = newReservation(*db);
-        int id = -1;
+        Result<int> added = Outcome::refused(QString());
         if (reservation->SetFromPerson(listing.lastName, listing.firstName)) {
             reservation->setDtmStart(Clock::instance().now());
             reservation->setDtmEnd(listing.end);
             reservation->setNAsset(asset);
             log(QStringLiteral("Adding Reservation"));
-            id = reservation->Add().valueOr(-1);
-            log(QStringLiteral("Reservation Added ID %1").arg(id));
+            added = reservation->Add();
+            log(QStringLiteral("Reservation Added ID %1").arg(added.valueOr(-1)));
         }
-        if (id < 0) {
-            timed(QStringLiteral("Problem in creating reservation"), 5);
+        if (!added) {
+            tellNotAdded(added.outcome());
         } else {
             log(QStringLiteral("Displaying Confirmation SSP"));
             timed(QStringLiteral("Reserved for room"), 5, QLatin1Char(' ') + m_model.AssetNameFromId(asset));

@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test headless.
-# In CI (CI=true) warnings are errors, the tests run under AddressSanitizer and
-# UndefinedBehaviorSanitizer (in the one build) and the sources' format is checked first.
+# In CI (CI=true) the sources' format is checked first, warnings are errors, and the whole
+# suite runs twice: under AddressSanitizer and UndefinedBehaviorSanitizer in the build folder,
+# then without them, as this command runs outside CI, in a second folder beside it (its name
+# with "-plain" behind it), so that a fault that shows in only one of the two builds fails CI.
 # DESKORA_WERROR=ON, DESKORA_SANITIZE=ON and DESKORA_CHECK_FORMAT=ON ask for each outside CI
-# (=OFF turns it off in CI). DESKORA_JOBS=N builds and tests with N jobs (see build.sh).
+# (=OFF turns it off in CI; without the sanitizers CI runs the one plain build). DESKORA_JOBS=N
+# builds and tests with N jobs (see build.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+plainToo=false
 if [ "${CI:-}" = true ]; then
     : "${DESKORA_WERROR:=ON}" "${DESKORA_SANITIZE:=ON}" "${DESKORA_CHECK_FORMAT:=ON}"
     export DESKORA_WERROR DESKORA_SANITIZE
+    [ "$DESKORA_SANITIZE" = ON ] && plainToo=true
 fi
 "$top/scripts/install-deps.sh"
 if [ "${DESKORA_CHECK_FORMAT:-OFF}" = ON ]; then
     "$top/scripts/check-format.sh"
 fi
-"$top/scripts/build.sh"
 build=${DESKORA_BUILD_DIR:-$top/build}
-cd "$build"
-# Twice as many tests as cores: most tests spend much of their time waiting, for the disk to
-# take what they wrote (every settings file and database commit is synced) or for a program
-# they started to go through its own pauses; a core one test leaves idle runs another.
-# DESKORA_JOBS, when set, is the number of tests run at once.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${DESKORA_JOBS:-$((2 * $(nproc)))}"
+build=${build%/}
+
+# Builds everything into folder $1, with the sanitizers when $2 is ON, and runs the whole
+# suite there.
+buildAndTest() {
+    DESKORA_BUILD_DIR=$1 DESKORA_SANITIZE=$2 "$top/scripts/build.sh"
+    # Twice as many tests as cores: most tests spend much of their time waiting, for the disk
+    # to take what they wrote (every settings file and database commit is synced) or for a
+    # program they started to go through its own pauses; a core one test leaves idle runs
+    # another. DESKORA_JOBS, when set, is the number of tests run at once.
+    (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${DESKORA_JOBS:-$((2 * $(nproc)))}")
+}
+
+buildAndTest "$build" "${DESKORA_SANITIZE:-OFF}"
+# The sanitizers slow every test and change how the machine schedules its threads; a fault
+# that shows only at full speed needs the plain build's own run. The sanitizers instrument
+# every object, so the two builds share nothing and the plain one comes second.
+if [ "$plainToo" = true ]; then
+    buildAndTest "$build-plain" OFF
+fi

@@ -309,6 +309,35 @@ private slots:
         QCOMPARE(waiting(), 0);
     }
 
+    // An add the checks refuse is refused before its user is asked a name for the log, and
+    // logs nothing; the next add that can be made asks it.
+    void refusedAddAsksNoName_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("taken") << true;
+        QTest::newRow("closed at that hour") << false;
+    }
+    void refusedAddAsksNoName()
+    {
+        QFETCH(bool, taken);
+        site->setting("[Database]\r\nLogging=1\r\n");
+        if (taken)
+            site->reservation(1, At(2026, 3, 3, 8, 0), At(2026, 3, 3, 10, 0));
+        else
+            site->asset(2, QStringLiteral("Hall"), {{QStringLiteral("LimitHours"), 1}, {QStringLiteral("TuesdayOpen"), 720}, {QStringLiteral("TuesdayClose"), 1020}});
+        Reservation r(*site->db);
+        QCOMPARE(site->addMeeting(r, taken ? 1 : 2), -1);
+        QVERIFY2(prompt->records().isEmpty(), qPrintable(prompt->problems().join('\n')));
+        const Result<int> again = r.Add();
+        QCOMPARE(again.reason(), taken ? Reservation::kConflict : Reservation::kClosed);
+        QVERIFY2(prompt->records().isEmpty(), qPrintable(prompt->problems().join('\n')));
+        QVERIFY(logRows().isEmpty());
+
+        prompt->expectInput(QStringLiteral("Ann"), false, QStringLiteral("Enter your name for the log file"));
+        QVERIFY(site->addMeeting(r, 1, At(2026, 3, 4, 9, 0), At(2026, 3, 4, 10, 0)) > 0);
+        QCOMPARE(logRows().size(), 1);
+    }
+
     // Changes made inside a caller's transaction are logged only when it commits: a location's
     // deletion that fails halfway, or a merge given up, leaves no entry of what it undid. The
     // entries wait in DKR.MDB until the caller moves them after its commit.

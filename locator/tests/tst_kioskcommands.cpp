@@ -308,7 +308,40 @@ private slots:
         QVERIFY(shown.texts.contains("Problem finding room"));
         // The same room again: taken now.
         QCOMPARE(kiosk.bookRoom(listing, 0, "Desk 257"), 0);
-        QVERIFY(shown.texts.contains("Problem in creating reservation"));
+        QVERIFY(shown.texts.contains("Problem in creating reservation: The asset is reserved for part of the period"));
+    }
+
+    // With the site's log on, a booking the engine refuses says why, and the person is not
+    // asked a name for the log first; one it can make asks it, then books.
+    void refusedBookingSaysWhyBeforeTheLogName_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("taken") << "Desk 258"
+                               << "The asset is reserved for part of the period";
+        QTest::newRow("closed at that hour") << "Desk 257"
+                                             << "The asset is not open for the period";
+    }
+    void refusedBookingSaysWhyBeforeTheLogName()
+    {
+        QFETCH(QString, room);
+        QFETCH(QString, reason);
+        QVERIFY(SaveSetting(SettingKeys::DatabaseLogging, QStringLiteral("1")));
+        // Desk 257 opens on Wednesdays from 8:00 to 10:00 only.
+        QVERIFY(db->execute("UPDATE Asset SET LimitHours = 1, WednesdayOpen = 480, WednesdayClose = 600 WHERE AssetID = 257"));
+        KioskCommands kiosk(model, *log);
+        const KioskCommands::Listing listing =
+            kiosk.ShowCurrentAvailable(person("Adams, Ann"), "42", At(2026, 3, 4, 16), 1, {});
+        const int before = reservations().size();
+        QCOMPARE(kiosk.bookRoom(listing, 0, room), 0);
+        QVERIFY2(shown.texts.contains("Problem in creating reservation: " + reason), qPrintable(shown.texts.join('\n')));
+        QVERIFY2(prompt->records().isEmpty(), qPrintable(prompt->problems().join('\n')));
+        QCOMPARE(reservations().size(), before);
+
+        QVERIFY(db->execute("UPDATE Asset SET LimitHours = 0 WHERE AssetID = 257"));
+        prompt->expectInput(QStringLiteral("Ann"), false, QStringLiteral("Enter your name for the log file"));
+        QCOMPARE(kiosk.bookRoom(listing, 0, "Desk 257"), 257);
+        QCOMPARE(reservations().size(), before + 1);
     }
 
     void roomChoiceWithoutSpaceType()

@@ -4,17 +4,21 @@
 // made and alice put in it; then alice, logged in anew through the section's
 // /etc/profile.d/deskora.sh under umask 077, calls ringdesk's immediate line and is answered,
 // runs caretrack's Work Requests report and starts wherabout for the first time: the map shows,
-// and nothing is asked.
+// and nothing is asked; at the kiosk she reserves a room for a person, and by the lines of the
+// section "callhop on the site" she runs callhop, which forwards the desks taken now.
 //
 // The group and the user are made in a copy of /etc that only this test sees: run as root, the
 // program starts itself anew in a mount namespace of its own and puts the copy over /etc there,
 // so the machine's users and groups stay as they are.
 
+#include "../../locator/ui/tests/KioskReserve.h"
 #include "../../reports/tests/ReportTestSupport.h"
 #include "CaretrackStart.h"
 #include "CrystalReportsPage.h"
+#include "Database.h"
 #include "LocatorStart.h"
 #include "ScreenImage.h"
+#include "Settings.h"
 #include "SiteUser.h"
 #include "TestFixture.h"
 #include "frmMain.h"
@@ -59,10 +63,11 @@ QString readText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The commands of the README's section: its indented lines in order, without their indent.
-QString sectionCommands(const QString &readme)
+// The commands of the README's section `title`: its indented lines in order, without their
+// indent.
+QString sectionCommands(const QString &readme, const QString &title)
 {
-    const qsizetype start = readme.indexOf(QStringLiteral("\n## A site of several users\n"));
+    const qsizetype start = readme.indexOf(QStringLiteral("\n## %1\n").arg(title));
     if (start < 0)
         return QString();
     const qsizetype end = readme.indexOf(QStringLiteral("\n## "), start + 1);
@@ -138,6 +143,32 @@ private slots:
         const QRect area(floor->mapTo(&window, QPoint(0, 0)), floor->size());
         QVERIFY(window.rect().contains(area));
         QTRY_VERIFY(DarkPixels(ShownImage(window.windowHandle()), area) > 100);
+    }
+
+    // At the kiosk, as the README's demo books: a person's letter, the person, Reserve, their
+    // code on the keypad and OK with the dialog's own choices; the site's locator settings give
+    // the kiosk its Reserve, and the booking is stored from now to midnight. Kenji Ito (1009)
+    // holds nothing today, where Grace Adams holds the room her call above booked.
+    void kioskReservesForAPerson()
+    {
+        std::unique_ptr<Locator::frmMain> window(Locator::StartLocator({QStringLiteral("wherabout"), QStringLiteral("K")}));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QDateTime before = QDateTime::currentDateTime();
+        ReserveAtKiosk(*window, QStringLiteral("I"), QStringLiteral("Ito, Kenji"), QStringLiteral("1009"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(prompt->problems().isEmpty(), qPrintable(prompt->problems().join('\n')));
+
+        Result<std::unique_ptr<Database>> opened = Database::open(DatabasePath());
+        QVERIFY2(opened, qPrintable(opened.reason()));
+        const QDateTime midnight(before.date().addDays(1), QTime(0, 0), Qt::UTC);
+        const DbRows booked = *(*opened)->query(
+            QStringLiteral("SELECT A.Name AS Room FROM Reservation R JOIN Asset A ON A.AssetID = R.Asset "
+                           "WHERE R.LastName = 'Ito' AND R.FirstName = 'Kenji' AND R.\"End\" = :midnight"),
+            {{QStringLiteral("midnight"), midnight}});
+        QCOMPARE(booked.size(), 1);
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblThere"))->text(), booked.first().text(QStringLiteral("Room")));
     }
 
     // caretrack's CR Reports, Work Requests, Run Report: the report file lies in the data
@@ -254,7 +285,8 @@ private slots:
     // build; the prefix and the site moved under the test's folder.
     void sectionRunsAsRoot()
     {
-        QString commands = sectionCommands(readText(QStringLiteral(DESKORA_SOURCE_DIR "/README.md")));
+        QString commands = sectionCommands(readText(QStringLiteral(DESKORA_SOURCE_DIR "/README.md")),
+                                           QStringLiteral("A site of several users"));
         QVERIFY2(commands.contains(QLatin1String("cmake --install build --prefix /opt/deskora")), qPrintable(commands));
         QVERIFY(commands.contains(QLatin1String("groupadd deskora")));
         QVERIFY(commands.contains(QLatin1String("/etc/profile.d/deskora.sh")));
@@ -319,7 +351,37 @@ private slots:
         QVERIFY(process.waitForFinished(300000));
         const QString said = QString::fromLocal8Bit(process.readAll());
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(said));
-        QVERIFY2(said.contains(QLatin1String("Totals: 4 passed, 0 failed, 0 skipped")), qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("Totals: 5 passed, 0 failed, 0 skipped")), qPrintable(said));
+    }
+
+    // The section "callhop on the site", run by alice after her login, with mcasim standing in
+    // for the adaptor on the port her settings name (keying at a tenth of its usual pace): the
+    // run forwards the desks taken now, and logs into the data folder.
+    void callhopForwardsAsAlice()
+    {
+        QVERIFY(!m_site.isEmpty());
+        QString commands = sectionCommands(readText(QStringLiteral(DESKORA_SOURCE_DIR "/README.md")),
+                                           QStringLiteral("callhop on the site"));
+        QVERIFY2(commands.contains(QLatin1String("Device=/dev/ttyS0")), qPrintable(commands));
+        QVERIFY2(commands.contains(QLatin1String("\ncallhop\n")), qPrintable(commands));
+        const QString port = m_home + QStringLiteral("/mca");
+        commands.replace(QStringLiteral("/srv/deskora"), m_site)
+            .replace(QStringLiteral("Device=/dev/ttyS0"),
+                     QStringLiteral("Device=%1\\r\\nKeyPause=0.03\\r\\nRecordPause=0.1").arg(port));
+        // The login's steps end their line: the simulator alone goes to the background.
+        const QString script = QStringLiteral("true\n"
+                                              "mcasim --link %1 > %1.said 2>&1 & simulator=$!\n"
+                                              "for i in $(seq 600); do [ -e %1 ] && break; sleep 0.1; done\n"
+                                              "export QT_QPA_PLATFORM=offscreen\n"
+                                              "%2"
+                                              "code=$?\nkill $simulator; wait $simulator; cat %1.said; exit $code\n")
+                                   .arg(port, commands);
+        int code = -1;
+        const QString said = asAlice(script, &code);
+        QVERIFY2(code == 0, qPrintable(script + QStringLiteral("\nsaid:\n") + said));
+        QVERIFY2(said.contains(QLatin1String("dialled #72")), qPrintable(said));
+        QFile log(m_site + QStringLiteral("/data/CALLHOP.LOG"));
+        QVERIFY2(log.open(QIODevice::ReadOnly) && log.size() > 0, qPrintable(log.fileName()));
     }
 };
 

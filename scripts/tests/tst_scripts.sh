@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The README's two commands, run against stand-ins for cmake, ctest, dpkg-query and the
 # programs: the run command builds only what it starts, the test command builds everything,
-# and in CI with warnings as errors and the sanitizers, after checking the format.
+# and in CI with warnings as errors, the sanitizers and a plain build of its own, after
+# checking the format.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-mkdir -p "$tmp/fake" "$tmp/build/bin" "$tmp/demo/data" "$tmp/demo/windows"
+mkdir -p "$tmp/fake" "$tmp/build/bin" "$tmp/build-plain" "$tmp/demo/data" "$tmp/demo/windows"
 stub() { printf '#!/bin/sh\n%s\n' "$2" > "$1"; chmod +x "$1"; }
 stub "$tmp/fake/cmake" 'echo "cmake $*" >> "$CALLS"'
-stub "$tmp/fake/ctest" 'echo "ctest $*" >> "$CALLS"'
+stub "$tmp/fake/ctest" 'echo "ctest in $PWD: $*" >> "$CALLS"'
 stub "$tmp/fake/dpkg-query" "printf 'install ok installed'"
 stub "$tmp/fake/clang-format-14" 'echo "clang-format $*" >> "$CALLS"'
 stub "$tmp/build/bin/dkmain" 'echo "dkmain DKR_WINDIR=$DKR_WINDIR XDG_CONFIG_HOME=$XDG_CONFIG_HOME" >> "$CALLS"'
@@ -35,14 +36,14 @@ done <<< "$builds"
 grep -q "^dkmain DKR_WINDIR=$tmp/demo/windows XDG_CONFIG_HOME=$tmp/demo/config\$" "$CALLS" \
     || fail "run-dkmain.sh did not start dkmain on the demo's settings folders: $(grep '^dkmain' "$CALLS")"
 
-# Every start line of the README and of the demo script names both settings folders (a
-# benchmark makes its own site and points the settings at it).
+# Every start line of the README, of its pages under docs/ and of the demo script names both
+# settings folders (a benchmark makes its own site and points the settings at it).
 while IFS= read -r line; do
     case "$line" in
         *DKR_WINDIR=*XDG_CONFIG_HOME=*) ;;
-        *) fail "README.md starts a program without both settings folders: $line" ;;
+        *) fail "the README starts a program without both settings folders: $line" ;;
     esac
-done < <(grep -E 'build/bin/[a-z]+' "$top/README.md" | grep -vE 'build/bin/(mcasim|dkfloors|[a-z]+_bench)|\.\.\. build/bin|\.(Log|LOG)' || true)
+done < <(grep -hE 'build/bin/[a-z]+' "$top/README.md" "$top"/docs/*.md | grep -vE 'build/bin/(mcasim|dkfloors|[a-z]+_bench)|\.\.\. build/bin|\.(Log|LOG)' || true)
 grep -q '^env="DKR_WINDIR=$dir/windows XDG_CONFIG_HOME=$dir/config"$' "$top/scripts/make-demo.sh" \
     || fail "make-demo.sh names no settings folders for its start lines"
 while IFS= read -r line; do
@@ -59,15 +60,31 @@ builds=$(grep -- '--build' "$CALLS" || true)
 case "$builds" in
     *--target*) fail "test.sh builds only some targets: $builds" ;;
 esac
-grep -q '^ctest ' "$CALLS" || fail "test.sh ran no tests"
+[ "$(grep -c '^ctest ' "$CALLS")" -eq 1 ] || fail "test.sh should run the suite once: $(grep '^ctest ' "$CALLS")"
+grep -q "^ctest in $tmp/build: " "$CALLS" || fail "test.sh ran no tests in its build"
 grep -q -- '-DDESKORA_WERROR=OFF .*-DDESKORA_SANITIZE=OFF' "$CALLS" || fail "test.sh outside CI asks for warnings as errors or the sanitizers"
 grep -q '^clang-format ' "$CALLS" && fail "test.sh outside CI checks the format"
 
+# In CI the suite runs under the sanitizers and again in a plain build of its own, as the
+# command builds outside CI: each folder configured, built whole and tested, in that order.
 : > "$CALLS"
 CI=true bash "$top/scripts/test.sh"
-grep -q -- '-DDESKORA_WERROR=ON .*-DDESKORA_SANITIZE=ON' "$CALLS" || fail "test.sh in CI builds without warnings as errors or the sanitizers"
-[ "$(grep -c -- '--build' "$CALLS")" -eq 1 ] || fail "test.sh in CI should build once"
+steps=$(grep -E -- '^cmake -S |^cmake --build |^ctest ' "$CALLS" | sed -E "s|^cmake -S .* -B ([^ ]+) .*-DDESKORA_WERROR=([A-Z]+) -DDESKORA_SANITIZE=([A-Z]+).*|configure \1 werror=\2 sanitize=\3|; s|^cmake --build ([^ ]+) -j [0-9]+\$|build \1|; s|^ctest in ([^:]+): .*|test \1|")
+expected="configure $tmp/build werror=ON sanitize=ON
+build $tmp/build
+test $tmp/build
+configure $tmp/build-plain werror=ON sanitize=OFF
+build $tmp/build-plain
+test $tmp/build-plain"
+[ "$steps" = "$expected" ] || fail "test.sh in CI should build and test the sanitized build, then the plain one:
+$steps"
 grep -q '^clang-format .*--dry-run --Werror' "$CALLS" || fail "test.sh in CI does not check the format"
+
+# Asked without the sanitizers, CI builds and tests the one plain build.
+: > "$CALLS"
+CI=true DESKORA_SANITIZE=OFF bash "$top/scripts/test.sh"
+[ "$(grep -c -- '--build' "$CALLS")" -eq 1 ] && [ "$(grep -c '^ctest ' "$CALLS")" -eq 1 ] \
+    || fail "test.sh in CI without the sanitizers should build and test once: $(cat "$CALLS")"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

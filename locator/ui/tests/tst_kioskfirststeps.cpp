@@ -7,6 +7,7 @@
 // hour it runs.
 
 #include "Database.h"
+#include "KioskReserve.h"
 #include "DemoSite.h"
 #include "LocatorLog.h"
 #include "LocatorStart.h"
@@ -16,18 +17,11 @@
 #include "frmMain.h"
 #include "frmSelfRes.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTest>
-#include <QTimer>
-#include <QToolBar>
 
 using Locator::frmMain;
 
@@ -98,48 +92,16 @@ private slots:
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-        // Her letter's tab, then her name in the list.
-        auto *tabs = window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
-        int letter = -1;
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == QLatin1String("A"))
-                letter = i;
-        QVERIFY(letter >= 0);
-        QVERIFY_USABLE(tabs);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(letter).center());
-        auto *list = window->findChild<QListWidget *>(QStringLiteral("ListView1"));
-        const QList<QListWidgetItem *> found = list->findItems(QStringLiteral("Adams, Grace"), Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        QVERIFY_USABLE(list);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-
-        // Reserve, the code on the keypad, and OK with the dialog's own choices.
-        auto *bar = window->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
-        QWidget *reserve = bar->widgetForAction(window->findChild<QAction *>(QStringLiteral("Reserve")));
-        QVERIFY_USABLE(reserve);
-        bool answered = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<Locator::frmSelfRes *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (QWidget *other = QApplication::activeModalWidget())
-                    other->close();
-                return;
-            }
-            QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("Option1_0"))->isChecked()); // from the profile
-            QCOMPARE(dialog->findChild<QDateEdit *>(QStringLiteral("dtcEnd"))->date(), now.date());
-            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblTime"))->text(), QStringLiteral("Midnight"));
-            for (const QChar digit : QStringLiteral("1001")) {
-                auto *key = dialog->findChild<QPushButton *>(QStringLiteral("cmdKeypad") + digit);
-                QVERIFY_USABLE(key);
-                QTest::mouseClick(key, Qt::LeftButton);
-            }
-            auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("Command2"));
-            QVERIFY_USABLE(ok);
-            QTest::mouseClick(ok, Qt::LeftButton);
-            answered = true;
-        });
-        QTest::mouseClick(reserve, Qt::LeftButton, {}, reserve->rect().center());
-        QVERIFY2(answered, "no Self-Reservation dialog");
+        // Her letter's tab, her name in the list, Reserve, the code on the keypad, and OK with
+        // the dialog's own choices.
+        ReserveAtKiosk(*window, QStringLiteral("A"), QStringLiteral("Adams, Grace"), QStringLiteral("1001"),
+                       [&](Locator::frmSelfRes &dialog) {
+                           QVERIFY(dialog.findChild<QRadioButton *>(QStringLiteral("Option1_0"))->isChecked()); // from the profile
+                           QCOMPARE(dialog.findChild<QDateEdit *>(QStringLiteral("dtcEnd"))->date(), now.date());
+                           QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblTime"))->text(), QStringLiteral("Midnight"));
+                       });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(fixture.prompt.problems().isEmpty(), qPrintable(fixture.prompt.problems().join('\n')));
 
         // Stored from now to midnight, in the room the kiosk shows her.
