@@ -95,6 +95,8 @@ Way walk(const QString &folder, const QString &what)
         way.found = ::fstat(at.fd, &way.info) == 0 && S_ISDIR(way.info.st_mode);
         ::close(at.fd);
     }
+    if (at.folder >= 0)
+        ::close(at.folder);
     return way;
 }
 
