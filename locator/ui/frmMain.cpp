@@ -990,9 +990,9 @@ void frmMain::timer1Tick()
     // The return to the start view also puts away a keypad left open.
     if (actions.reset)
         ResetMain();
-    // A reload may need a box of its own (a list that cannot be read): while a window waits
-    // for an answer (a box, the keypad) it waits, and runs at the first tick after it closes,
-    // so that its box never takes a touch or a key meant for that window.
+    // While a window waits for an answer (a box, the keypad) the reload waits, and runs at the
+    // first tick after it closes, so that nothing changes under a person's answer. It tells its
+    // failures on the progress line and shows no box; were one to come, it came by itself.
     m_reloadDue = m_reloadDue || actions.reload;
     if (m_reloadDue && !WindowWaitsForAnswer()) {
         m_reloadDue = false;
