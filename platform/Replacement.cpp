@@ -161,9 +161,12 @@ int linkThenUnlink(int fromDir, const char *from, int toDir, const char *to)
     return removeOldName(fromDir, from, linked);
 }
 
-// renameNew, each name relative to its folder (AT_FDCWD: a path).
-Outcome renameNewAt(int fromDir, const char *from, int toDir, const char *to)
+} // namespace
+
+Outcome Replacement::renameNewAt(int fromDir, const QByteArray &fromName, int toDir, const QByteArray &toName)
 {
+    const char *from = fromName.constData();
+    const char *to = toName.constData();
     int code = 0;
     if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) != 0) {
         code = errno;
@@ -186,11 +189,9 @@ Outcome renameNewAt(int fromDir, const char *from, int toDir, const char *to)
     return Outcome::failed(SystemErrorText(code), code == ENOENT ? ErrorNumber::NotFound : 0);
 }
 
-} // namespace
-
 Outcome Replacement::renameNew(const QByteArray &from, const QByteArray &to)
 {
-    return renameNewAt(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
+    return renameNewAt(AT_FDCWD, from, AT_FDCWD, to);
 }
 
 Outcome Replacement::syncFolder(const QString &directory)
@@ -369,7 +370,7 @@ Outcome Replacement::commit(Place place, Sync sync)
             SiteFile::givesOthersWhatTheUmaskLeaves(m_fd);
     }
     if (place == Place::FreeName) {
-        if (const Outcome renamed = renameNewAt(m_folder, m_temporary.constData(), m_folder, m_target.constData());
+        if (const Outcome renamed = renameNewAt(m_folder, m_temporary, m_folder, m_target);
             !renamed)
             return renamed;
     } else if (::renameat(m_folder, m_temporary.constData(), m_folder, m_target.constData()) != 0) {

@@ -117,6 +117,10 @@ public:
     // removal, a window of two system calls, would still go.) A rename ended between the
     // two steps leaves one file under both names; renaming it again finishes it.
     static Outcome renameNew(const QByteArray &from, const QByteArray &to);
+    // The same for the name `from` in the folder open at `fromDir` and the name `to` in the
+    // folder open at `toDir` (O_PATH will do): every step goes through those descriptors, so a
+    // folder put in the place of either on its path meanwhile changes nothing.
+    static Outcome renameNewAt(int fromDir, const QByteArray &from, int toDir, const QByteArray &to);
 
     // Flushes a folder's entries (renames, new and removed files), or the file open as `fd`, to
     // the disk; a file system that cannot flush a folder keeps nothing to flush. Failed with
