@@ -34,40 +34,31 @@ class UserDatabase
 {
 public:
     // Whether `user` belongs to the group `group` (its own group or one it is listed in).
-    bool memberOf(uid_t user, gid_t group)
-    {
-        const std::lock_guard<std::mutex> guard(m_mutex);
-        const auto key = std::make_pair(user, group);
-        if (const auto known = m_members.find(key); known != m_members.end())
-            return known->second;
-        const bool member = lookUpMember(user, group);
-        m_members.emplace(key, member);
-        return member;
-    }
+    bool memberOf(uid_t user, gid_t group) { return remembered(m_members, user, group, lookUpMember); }
 
     // Whether `group` is a group of one of `user`: the user's primary group, its entry lists
     // nobody else, and no other user has it as primary group. False where the users cannot be
     // listed to be sure of the last.
     bool groupOfOne(uid_t user, gid_t group)
     {
-        return primaryGroupOf(user) == group && others(user, group) == Others::None;
+        const std::optional<Entry> entry = entryOf(user);
+        return entry && entry->group == group && remembered(m_others, user, group, lookUpOthers) == Others::None;
     }
 
     // Whether someone besides `user` is in `group` by the user database (listed in it, or with
     // it as primary group); false where the users cannot be listed to be sure.
-    bool sharedWithOthers(uid_t user, gid_t group) { return others(user, group) == Others::Some; }
+    bool sharedWithOthers(uid_t user, gid_t group)
+    {
+        return remembered(m_others, user, group, lookUpOthers) == Others::Some;
+    }
 
     // The name of the user or the group, else its number.
-    QString userName(uid_t user)
+    static QString userName(uid_t user)
     {
-        std::vector<char> buffer(16384);
-        struct passwd entry;
-        struct passwd *found = nullptr;
-        if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-            return QString::fromLocal8Bit(found->pw_name);
-        return QString::number(user);
+        const std::optional<Entry> entry = entryOf(user);
+        return entry ? QString::fromLocal8Bit(entry->name) : QString::number(user);
     }
-    QString groupName(gid_t group)
+    static QString groupName(gid_t group)
     {
         std::vector<char> buffer(65536);
         struct group entry;
@@ -78,61 +69,64 @@ public:
     }
 
 private:
-    static bool lookUpMember(uid_t user, gid_t group)
-    {
-        std::vector<char> buffer(16384);
-        struct passwd entry;
-        struct passwd *found = nullptr;
-        if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-            return false;
-        if (found->pw_gid == group)
-            return true;
-        std::vector<gid_t> groups(64);
-        int count = int(groups.size());
-        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
-            groups.resize(size_t(count));
-            if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
-                return false;
-        }
-        groups.resize(size_t(count));
-        return std::find(groups.begin(), groups.end(), group) != groups.end();
-    }
-
     enum class Others {
         None,
         Some,
         Unknown
     };
 
-    Others others(uid_t user, gid_t group)
+    // A user's entry: its name and primary group.
+    struct Entry
     {
-        const std::lock_guard<std::mutex> guard(m_mutex);
-        const auto key = std::make_pair(user, group);
-        if (const auto known = m_others.find(key); known != m_others.end())
-            return known->second;
-        const Others found = lookUpOthers(user, group);
-        m_others.emplace(key, found);
-        return found;
-    }
+        QByteArray name;
+        gid_t group;
+    };
 
-    static std::optional<gid_t> primaryGroupOf(uid_t user)
+    static std::optional<Entry> entryOf(uid_t user)
     {
         std::vector<char> buffer(16384);
         struct passwd entry;
         struct passwd *found = nullptr;
         if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
             return std::nullopt;
-        return found->pw_gid;
+        return Entry{found->pw_name, found->pw_gid};
+    }
+
+    // The answer kept in `answers` for the user and the group, looked up at the first question.
+    template<typename Answer>
+    Answer remembered(std::map<std::pair<uid_t, gid_t>, Answer> &answers, uid_t user, gid_t group,
+                      Answer (*lookUp)(uid_t, gid_t))
+    {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        const auto key = std::make_pair(user, group);
+        if (const auto known = answers.find(key); known != answers.end())
+            return known->second;
+        return answers.emplace(key, lookUp(user, group)).first->second;
+    }
+
+    static bool lookUpMember(uid_t user, gid_t group)
+    {
+        const std::optional<Entry> entry = entryOf(user);
+        if (!entry)
+            return false;
+        if (entry->group == group)
+            return true;
+        std::vector<gid_t> groups(64);
+        int count = int(groups.size());
+        if (::getgrouplist(entry->name.constData(), entry->group, groups.data(), &count) < 0) {
+            groups.resize(size_t(count));
+            if (::getgrouplist(entry->name.constData(), entry->group, groups.data(), &count) < 0)
+                return false;
+        }
+        groups.resize(size_t(count));
+        return std::find(groups.begin(), groups.end(), group) != groups.end();
     }
 
     static Others lookUpOthers(uid_t user, gid_t group)
     {
+        const std::optional<Entry> owner = entryOf(user);
+        const QByteArray name = owner ? owner->name : QByteArray();
         std::vector<char> buffer(65536);
-        struct passwd entry;
-        struct passwd *found = nullptr;
-        QByteArray name;
-        if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-            name = found->pw_name;
         struct group groupEntry;
         struct group *groupFound = nullptr;
         if (::getgrgid_r(group, &groupEntry, buffer.data(), buffer.size(), &groupFound) != 0 || !groupFound)
@@ -149,6 +143,7 @@ private:
         ::setpwent();
         Others answer = Others::None;
         for (;;) {
+            struct passwd entry;
             struct passwd *other = nullptr;
             const int code = ::getpwent_r(&entry, buffer.data(), buffer.size(), &other);
             if (code == ENOENT || (code == 0 && !other))
