@@ -77,6 +77,15 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     const auto show = ShowOnLabel(AddMessageLabel(m_window.get()));
     m_log->setShow(show);
 
+    // The folder first: its log lies in the gateway folder, below every folder the check may
+    // refuse, where nobody looks for why. A refusal is said in the window and, started by hand,
+    // where the person looks.
+    if (const Outcome usable = CheckGatewayFolder(directory); !usable) {
+        show(usable.reason());
+        std::fprintf(stderr, "callhopc: %s\n", qPrintable(usable.reason()));
+        return 1;
+    }
+
     // A setting held to its range is said in the program's own log.
     SetSettingsLog([this](const QString &line) { m_log->PostMessage(line); });
     // A settings file that cannot be read would read as empty: nothing is dialled on the
@@ -94,12 +103,6 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
         return 1;
     }
     m_settings = *settings;
-    if (const Outcome usable = CheckGatewayFolder(directory); !usable) {
-        m_log->PostFailure(usable.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Gateway Folder"));
-        // Started by hand, it is told where the person looks too.
-        std::fprintf(stderr, "callhopc: %s\n", qPrintable(usable.reason()));
-        return 1;
-    }
     // One answerer per directory: a second would take the first one's claims for
     // interrupted ones. A lock left by a killed callhopc is taken over.
     // Only a lock that another program holds is another callhopc's; a lock file that cannot
