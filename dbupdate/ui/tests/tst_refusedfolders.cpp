@@ -20,6 +20,7 @@
 #include "Shutdown.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
+#include "SiteUser.h"
 #include "TestFixture.h"
 #include "frmProgress.h"
 #include "frmScmain.h"
@@ -59,7 +60,12 @@ class tst_RefusedFolders : public QObject
         int code = -1;
     };
     Said startInProcess(const QString &program, TestFixture &fixture);
-    Said runBuilt(const QString &program, const QString &gateway);
+    // A user of the site's group, as setpriv starts them.
+    static constexpr uid_t Member = 53302;
+    static constexpr gid_t SiteGroup = 53300;
+    // `program` started on the demo, as this test's user or as the user `user` of the site's
+    // group.
+    Said runBuilt(const QString &program, const QString &gateway, uid_t user = 0);
 
 private slots:
     void initTestCase()
@@ -185,8 +191,8 @@ private slots:
         const auto restore = qScopeGuard([&] { QCOMPARE(::chown(native.constData(), site.st_uid, site.st_gid), 0); });
 
         // A user of the site (the data folder's group) owns it.
-        constexpr uid_t Member = 53961;
-        QCOMPARE(::chown(native.constData(), Member, data.st_gid), 0);
+        constexpr uid_t SiteOwner = 53961;
+        QCOMPARE(::chown(native.constData(), SiteOwner, data.st_gid), 0);
         QCOMPARE(CheckDataFolder(dataFolder()).reason(), QString());
         QCOMPARE(CheckGatewayFolder(gatewayFolder()).reason(), QString());
         for (const QString &program : {QStringLiteral("dkschema"), QStringLiteral("dkfloors")}) {
@@ -294,8 +300,10 @@ private slots:
         for (const QString &folder : way)
             before.push_back(statOf(folder));
         const auto restore = qScopeGuard([&] {
-            for (size_t i = 0; i < before.size(); ++i)
+            for (size_t i = 0; i < before.size(); ++i) {
                 ::chown(QFile::encodeName(way.at(int(i))).constData(), before[i].st_uid, before[i].st_gid);
+                ::chmod(QFile::encodeName(way.at(int(i))).constData(), before[i].st_mode & 07777);
+            }
         });
         constexpr uid_t Stranger = 53399;
         for (const QString &folder : way)
@@ -305,6 +313,20 @@ private slots:
         const QString named = QStringLiteral("The %1 %2 may not be used: it belongs to a user outside the site (53399)")
                                   .arg(gateway ? QStringLiteral("gateway folder") : QStringLiteral("data folder"), judged);
         refusedWith(program, judged, 0, named, QStringLiteral("\"chown root %1\" (as root)").arg(judged));
+        // A user of this site's group, started as setpriv starts them, is refused the same way.
+        const bool built = program == QLatin1String("ringdesk") || program.startsWith(QLatin1String("callhop"))
+                           || program == QLatin1String("dkschema") || program == QLatin1String("dkfloors");
+        if (built) {
+            if (::geteuid() != 0)
+                QSKIP("only root can act as the site's users");
+            TestFixture fixture;
+            demo->use();
+            for (const QString &folder : way)
+                QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            const Said said = runBuilt(program, gatewayFolder(), Member);
+            QVERIFY2(said.text.contains(named), qPrintable(said.text));
+            QCOMPARE(said.code, 1);
+        }
 
         // In this user's group the way is the site's.
         for (const QString &folder : way)
@@ -447,7 +469,7 @@ tst_RefusedFolders::Said tst_RefusedFolders::startInProcess(const QString &progr
     return said;
 }
 
-tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, const QString &gateway)
+tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, const QString &gateway, uid_t user)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -464,8 +486,11 @@ tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, co
     else if (name == QLatin1String("dkfloors"))
         arguments << data << QDir(data).filePath(QStringLiteral("floors"));
     // A program named by its path runs from there.
-    child.start(program.contains(QLatin1Char('/')) ? program : QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program,
-                arguments);
+    const QString path = program.contains(QLatin1Char('/')) ? program : QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program;
+    if (user)
+        SiteUser::startProgram(child, user, user, SiteGroup, 022, path, arguments);
+    else
+        child.start(path, arguments);
     Said said;
     if (!child.waitForFinished(60000)) {
         child.kill();
