@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppControl.h"
 #include "Outcome.h"
 #include "SiteFile.h"
 
@@ -158,4 +159,9 @@ private:
     // the writer gave it its access.
     std::optional<SiteFile::Others> m_again;
     bool m_committed = false;
+    // The temporary removed at an end at once too, while it is not committed.
+    EndHook m_removal;
+
+    // Removes the temporary unless it was committed or its name no longer names it.
+    void removeTemporary();
 };
