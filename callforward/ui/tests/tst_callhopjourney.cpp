@@ -188,7 +188,8 @@ void tst_CallhopJourney::portNotOpenedIsNamed_data()
     QTest::addColumn<bool>("held"); // the port is a terminal another program holds; else none
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no such device") << false << "Error 8002: Invalid port number" << "No such file or directory";
+    QTest::newRow("no such device") << false << "Error 8002: Invalid port number"
+                                    << "No such file or directory";
     QTest::newRow("held by another program") << true
                                              << "Error 8010: The port is in use by another program, or may not be opened"
                                              << "Permission error while locking the device";
