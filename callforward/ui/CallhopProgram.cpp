@@ -8,6 +8,7 @@
 #include "McaAdaptor.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "WholeTitle.h"
 #include "ProgramLog.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int CallhopProgram::run()
 {
     QCoreApplication::setApplicationName(QStringLiteral("callhop"));
     QCoreApplication::setOrganizationName(QStringLiteral("Deskora"));
+    InstallWholeTitles();
 
     // The per-user store alone, as CallhopSettingsFiles says.
     const CallForwardSettings::Reader reader = [](const QString &section, const QString &key, const QString &def) {
