@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Widens each window with a title bar, as it shows and when its title changes, to the width
@@ -42,8 +44,10 @@ private:
         // The frame's edges take a few pixels on either side of the window.
         const int screenWidth = screen ? screen->availableGeometry().width() - 16 : QWIDGETSIZE_MAX;
         const int wanted = std::min({WholeTitleWidth(window->windowTitle()), window->maximumWidth(), screenWidth});
+        // A minimum given by hand, once raised, no longer gives way to the layout's: the window
+        // is kept no narrower than its controls need either.
         if (window->minimumWidth() < wanted)
-            window->setMinimumWidth(wanted);
+            window->setMinimumWidth(std::min(std::max(wanted, window->minimumSizeHint().width()), window->maximumWidth()));
     }
 };
 
