@@ -109,15 +109,20 @@ QImage WholeTitleText(const QString &title, QString *drawn, int settleMs)
     wide.setWindowTitle(title);
     wide.resize(std::min(1000, QGuiApplication::primaryScreen()->availableGeometry().width() - 40), 60);
     wide.show();
-    wide.activateWindow();
-    // A loaded machine's window manager may take its time to give the window the keyboard.
-    if (!QTest::qWaitForWindowActive(&wide, settleMs))
+    // A window shown as the window manager itself starts may be passed over by it: the
+    // activation is asked again until it is given, for as long as a check may wait.
+    const QDeadlineTimer deadline(settleMs);
+    if (!QTest::qWaitForWindowExposed(&wide, settleMs))
+        return QImage();
+    do
+        wide.activateWindow();
+    while (!QTest::qWaitForWindowActive(&wide, 500) && !deadline.hasExpired());
+    if (!wide.isActiveWindow())
         return QImage();
     *drawn = ServerTitle(&wide);
     // Read again until two pictures agree: the window manager draws the active frame in its
     // own time.
     QImage text, before;
-    const QDeadlineTimer deadline(settleMs);
     while (!deadline.hasExpired()) {
         text = titleText(titleBar(&wide));
         if (!text.isNull() && text == before)
