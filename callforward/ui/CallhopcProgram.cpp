@@ -7,6 +7,7 @@
 #include "RequestHandler.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "WholeTitle.h"
 #include "WriterLock.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
 {
     QCoreApplication::setApplicationName(QStringLiteral("callhopc"));
     QCoreApplication::setOrganizationName(QStringLiteral("Deskora"));
+    InstallWholeTitles();
 
     QString directory = QCoreApplication::applicationDirPath();
     bool once = false;

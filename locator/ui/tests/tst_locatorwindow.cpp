@@ -14,6 +14,7 @@
 #include "frmSelfVacate.h"
 #include "IniFile.h"
 #include "LocatorSettings.h"
+#include "Progress.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "SiteBuilder.h"
@@ -675,7 +676,18 @@ private slots:
         window->setPdfPath(pdf);
         window->selectTab(2);
         window->pick("Berg, Bo");
+        // Where the map went is said for five seconds, then goes by itself.
+        struct : Progress
+        {
+            QStringList texts;
+            void showProgress(const QString &text, int, int) override { texts << text; }
+        } said;
+        SetProgressDisplay(&said);
+        const auto noDisplay = qScopeGuard([] { SetProgressDisplay(nullptr); });
+        const QDateTime printed = clock.now();
         window->toolbarCommand(6);
+        QCOMPARE(said.texts, (QStringList{"No printer is installed: the map was saved as " + pdf, QString()}));
+        QCOMPARE(clock.now(), printed.addSecs(5));
         QVERIFY(QFileInfo(pdf).size() > 0);
         QProcess info;
         info.start("pdfinfo", {pdf});
