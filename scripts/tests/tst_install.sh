@@ -120,8 +120,9 @@ grep -q "cannot open\|cannot find" "$tmp/call.out" && fail "ringdesk on the demo
 empty=$home/empty
 site_user mkdir -p "$empty/windows"
 # Started without a function or subshell between, so that $! is dkmain itself (each command
-# execs the next) and the kill below reaches it.
-"${asUser[@]}" "${clean[@]}" QT_QPA_PLATFORM=offscreen DKR_WINDIR="$empty/windows" \
+# execs the next) and the kill below reaches it; the runtime folder it makes, which a kill
+# leaves, goes into the test's own folder.
+"${asUser[@]}" "${clean[@]}" QT_QPA_PLATFORM=offscreen TMPDIR="$empty" DKR_WINDIR="$empty/windows" \
     XDG_CONFIG_HOME="$empty" /bin/sh -c 'cd "$1" && exec "$2"' sh "$empty" "$prefix/bin/dkmain" > /dev/null 2> "$tmp/dkmain.err" &
 dkmain=$!
 for _ in $(seq 600); do
