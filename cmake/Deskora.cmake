@@ -274,9 +274,11 @@ endfunction()
 
 # deskora_add_benchmark(name SOURCES ... [LIBS ...]): a timing program, built into bin/ with
 # the others but not registered as a test: its figures are read, not passed or failed.
-# Several benchmarks may share a folder, so the sources are named.
+# Several benchmarks may share a folder, so the sources are named. Each is written down in the
+# global DESKORA_BENCHMARKS, for the test of their command lines (benchmarks/CMakeLists.txt).
 function(deskora_add_benchmark name)
     deskora_source_tree_program(${name} bin deskora_add_benchmark ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY DESKORA_BENCHMARKS ${name})
 endfunction()
 
 # Run-time settings of every test: headless, a time-out that ends a test hung on a modal window
