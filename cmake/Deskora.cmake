@@ -16,6 +16,14 @@ if(DESKORA_SANITIZE)
     add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O1> $<$<NOT:$<CONFIG:Debug>>:-g1>)
 endif()
 
+# An optimized build with debug information (RelWithDebInfo, the build scripts/build.sh makes)
+# keeps line tables only, as the sanitized build does: a backtrace, a sanitizer's report and a
+# profiler still name function, file and line, and the full information (variables and types,
+# for a debugger: the Debug build) took a fifth of the compile time. A Debug build keeps its own.
+if(NOT DESKORA_SANITIZE)
+    add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+
 # The version, written into the build folder. Only the files that show the version include
 # DeskoraVersion.h (by linking deskora_version), so a new number rebuilds those alone.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/DeskoraVersion.h.in ${CMAKE_BINARY_DIR}/generated/version/DeskoraVersion.h @ONLY)
