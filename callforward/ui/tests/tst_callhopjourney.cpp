@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class tst_CallhopJourney : public QObject
 {

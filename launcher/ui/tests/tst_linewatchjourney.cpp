@@ -21,7 +21,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 class tst_LinewatchJourney : public QObject
 {
