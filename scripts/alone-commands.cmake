@@ -1,7 +1,8 @@
 # Part of scripts/check-alone.sh: reads the compile commands of a build folder configured
-# without unity batches or precompiled headers and writes, for each source of LIST that the
-# build compiles, its own command turned into a syntax check, and for each header of LIST
-# whose source of the same name the build compiles, that command run on the header alone.
+# without unity batches or precompiled headers and writes, for each source of LIST that a
+# library of the build compiles, its own command turned into a syntax check, and for each
+# header of LIST whose source of the same name a library compiles, that command run on the
+# header alone.
 # cmake -DBUILD=<folder> -DLIST=<file of paths> -DCOMMANDS=<out> -DTARGETS=<out> -P alone-commands.cmake
 # COMMANDS gets one shell command a line; TARGETS the targets whose generated files those
 # commands need (moc and uic output), one a line.
@@ -11,6 +12,8 @@ foreach(var BUILD LIST COMMANDS TARGETS)
         message(FATAL_ERROR "alone-commands.cmake: -D${var}=... missing")
     endif()
 endforeach()
+# The helpers' targets and their kinds (cmake/Deskora.cmake writes them at configure time).
+include(${BUILD}/deskora-targets.cmake)
 file(READ ${BUILD}/compile_commands.json json)
 file(STRINGS ${LIST} wanted)
 set(commands "")
@@ -41,7 +44,13 @@ foreach(i RANGE ${last})
     if(NOT tail)
         message(FATAL_ERROR "alone-commands.cmake: cannot read the command of ${source}: ${command}")
     endif()
-    list(APPEND targets ${CMAKE_MATCH_1})
+    set(target ${CMAKE_MATCH_1})
+    # Only a library's sources are compiled in batches; a program's, a test's or a benchmark's
+    # are compiled alone by every build.
+    if(NOT DESKORA_${target}_KIND STREQUAL "library")
+        continue()
+    endif()
+    list(APPEND targets ${target})
     string(LENGTH "${tail}" cut)
     math(EXPR keep "${length} - ${cut}")
     string(SUBSTRING "${command}" 0 ${keep} flags)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Compiles each changed source alone, as a build without unity batches or precompiled headers
-# would (a syntax check, no object): a library's sources are built a few at a time as one unit
-# (DESKORA_UNITY), where a source that leaves out an include its batch-mates make still
-# compiles, and so does a source that leaves out a header of the precompiled set. A changed
-# header is checked alone too, with the flags of its own source (files are named after their
-# class), so that every header includes what it uses.
+# Compiles each changed source of a library alone, as a build without unity batches or
+# precompiled headers would (a syntax check, no object): a library's sources are built a few at
+# a time as one unit (DESKORA_UNITY), where a source that leaves out an include its batch-mates
+# make still compiles, and so does one that leaves out a header of the precompiled set. A
+# changed header is checked alone too, with the flags of its own source (files are named after
+# their class), so that every header includes what it uses. A program's, a test's or a
+# benchmark's source is compiled alone by every build already.
 #   scripts/check-alone.sh [BASE]
 # checks the sources and headers changed since the commit BASE (a branch, tag or hash),
 # uncommitted and new files included. Without BASE: since the first parent of the newest merge
@@ -57,10 +58,10 @@ fi
 
 # The compiler launcher (a cache) is left out: it does not keep syntax checks.
 env -u CMAKE_CXX_COMPILER_LAUNCHER cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DDESKORA_UNITY=OFF -DDESKORA_PRECOMPILE=OFF -DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF >/dev/null
+    -DDESKORA_UNITY=OFF -DDESKORA_PRECOMPILE=OFF -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
 cmake -DBUILD="$build" -DLIST="$list" -DCOMMANDS="$commands" -DTARGETS="$targets" -P "$top/scripts/alone-commands.cmake"
 if ! [ -s "$commands" ]; then
-    echo "check-alone.sh: no source the build compiles changed since $(git rev-parse --short "$base")"
+    echo "check-alone.sh: no source or header of a library changed since $(git rev-parse --short "$base")"
     exit 0
 fi
 # The generated files the checked sources' targets include, and those of the libraries they
@@ -110,7 +111,7 @@ if ! {
     echo "check-alone.sh: making the generated files failed" >&2
     exit 1
 fi
-echo "check-alone.sh: $(wc -l <"$commands") sources and headers changed since $(git rev-parse --short "$base"), each compiled alone"
+echo "check-alone.sh: $(wc -l <"$commands") sources and headers of libraries changed since $(git rev-parse --short "$base"), each compiled alone"
 if ! (cd "$build" && xargs -d '\n' -n 1 -P "$jobs" sh -c <"$commands"); then
     echo "check-alone.sh: a source or header above does not compile alone: it leaves out an include it needs" >&2
     exit 1
