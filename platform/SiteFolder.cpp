@@ -1,5 +1,6 @@
 #include "SiteFolder.h"
 
+#include "AtomicFile.h"
 #include "TrustedPath.h"
 
 #include <QDir>

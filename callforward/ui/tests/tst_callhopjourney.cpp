@@ -19,7 +19,7 @@
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <pty.h>
 #include <unistd.h>

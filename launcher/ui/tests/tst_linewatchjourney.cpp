@@ -22,7 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 
