@@ -16,6 +16,7 @@
 
 #include "BareSql.h"
 #include "BenchSite.h"
+#include "RuntimeFolder.h"
 
 #include "Database.h"
 #include "DatabaseUpdate.h"
@@ -241,15 +242,17 @@ QString updateInOwnProcess(const QString &dir, QString *error)
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     QCoreApplication app(argc, argv);
     if (app.arguments().size() == 3 && app.arguments().at(1) == UpdateOnly)
         return updateOnly(app.arguments().at(2));
     BenchSite bench;
     QString error;
-    if (!bench.start(app.arguments().mid(1), 5, 3,
-                     QStringLiteral("usage: dbmigrate_bench [--small | --reservations N] [--iterations N] [DATADIR]"),
-                     QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC), out, &error))
-        return BenchFail(error);
+    if (const int failed = bench.start(app.arguments().mid(1), 5, 3,
+                                       QStringLiteral("usage: dbmigrate_bench [--small | --reservations N] [--iterations N] [DATADIR]"),
+                                       QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC), out);
+        failed != 0)
+        return failed;
     const QString site = bench.dataDir();
     const QDir work(QDir::temp().filePath(QStringLiteral("dbmigrate_bench.%1").arg(QCoreApplication::applicationPid())));
     const QString base = work.filePath(QStringLiteral("DKRBASE.MDB"));

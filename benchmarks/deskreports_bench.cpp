@@ -14,6 +14,7 @@
 
 #include "BenchFigures.h"
 #include "BenchSite.h"
+#include "RuntimeFolder.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -85,6 +86,7 @@ double loadAverage()
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QGuiApplication app(argc, argv);
 
@@ -97,13 +99,11 @@ int main(int argc, char *argv[])
         pdfFolder = arguments.at(at + 1);
         arguments.remove(at, 2);
     }
-    {
-        QString error;
-        if (!bench.start(arguments, 3, 3,
-                         QStringLiteral("usage: deskreports_bench [--small] [--person-profile] [--pdf-folder DIR] [--iterations N] [DATADIR]"),
-                         now, out, &error))
-            return BenchFail(error);
-    }
+    if (const int failed = bench.start(arguments, 3, 3,
+                                       QStringLiteral("usage: deskreports_bench [--small] [--person-profile] [--pdf-folder DIR] [--iterations N] [DATADIR]"),
+                                       now, out);
+        failed != 0)
+        return failed;
     QString openError;
     std::unique_ptr<Database> opened = bench.openMain(&openError);
     if (!opened)

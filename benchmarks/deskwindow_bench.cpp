@@ -17,6 +17,7 @@
 #include "DeskStart.h"
 #include "ProgramStart.h"
 #include "frmMain.h"
+#include "RuntimeFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -140,16 +141,18 @@ int child()
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool isChild = args.removeAll(QStringLiteral("--child")) > 0;
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
-    QString error;
-    if (!bench.start(args, 3, 10, QStringLiteral("usage: deskwindow_bench [--small | --reservations N] [--iterations N] [DATADIR]"),
-                     now, isChild ? *new QTextStream(stderr) : out, &error))
-        return BenchFail(error);
+    if (const int failed =
+            bench.start(args, 3, 10, QStringLiteral("usage: deskwindow_bench [--small | --reservations N] [--iterations N] [DATADIR]"),
+                        now, isChild ? *new QTextStream(stderr) : out);
+        failed != 0)
+        return failed;
     if (isChild)
         return child();
 

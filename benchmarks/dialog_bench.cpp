@@ -12,6 +12,7 @@
 #include "BareSql.h"
 #include "BenchFigures.h"
 #include "BenchSite.h"
+#include "RuntimeFolder.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -35,17 +36,16 @@ QTextStream out(stdout);
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QApplication app(argc, argv);
 
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
-    {
-        QString error;
-        if (!bench.start(app.arguments().mid(1), 30, 100,
-                         QStringLiteral("usage: dialog_bench [--small] [--iterations N] [DATADIR]"), now, out, &error))
-            return BenchFail(error);
-    }
+    if (const int failed = bench.start(app.arguments().mid(1), 30, 100,
+                                       QStringLiteral("usage: dialog_bench [--small] [--iterations N] [DATADIR]"), now, out);
+        failed != 0)
+        return failed;
     QString openError;
     std::unique_ptr<Database> db = bench.openMain(&openError);
     if (!db)

@@ -16,6 +16,7 @@
 #include "BenchFigures.h"
 #include "BenchSite.h"
 #include "LogFloor.h"
+#include "RuntimeFolder.h"
 
 #include "LargeSite.h"
 
@@ -52,6 +53,7 @@ const QString kLogUser = QStringLiteral("Benchmark");
 
 int main(int argc, char **argv)
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QCoreApplication app(argc, argv);
 
@@ -60,14 +62,12 @@ int main(int argc, char **argv)
     const QDateTime now = Clock::instance().now();
     QStringList args = app.arguments().mid(1);
     const bool settingsWritten = args.removeAll(QStringLiteral("--settings-written")) > 0;
-    {
-        QString error;
-        if (!bench.start(args, 200, 1000,
-                         QStringLiteral("usage: engine_bench [--small | --reservations N] [--iterations N] "
-                                        "[--settings-written] [DATADIR]"),
-                         now, out, &error))
-            return BenchFail(error);
-    }
+    if (const int failed = bench.start(args, 200, 1000,
+                                       QStringLiteral("usage: engine_bench [--small | --reservations N] [--iterations N] "
+                                                      "[--settings-written] [DATADIR]"),
+                                       now, out);
+        failed != 0)
+        return failed;
     const int iterations = bench.iterations();
     if (settingsWritten)
         out << "DKR.INI is written again before each of the program's adds" << Qt::endl;

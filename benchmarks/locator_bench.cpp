@@ -19,6 +19,7 @@
 #include "Database.h"
 #include "HeapKept.h"
 #include "LocatorModel.h"
+#include "RuntimeFolder.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -29,16 +30,18 @@ QTextStream out(stdout);
 
 int main(int argc, char **argv)
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     HeapKept::forProcess(); // as wherabout does at its start
     QCoreApplication app(argc, argv);
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
     QString error;
-    if (!bench.start(app.arguments().mid(1), 10, 20,
-                     QStringLiteral("usage: locator_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
-                     now, out, &error))
-        return BenchFail(error);
+    if (const int failed = bench.start(app.arguments().mid(1), 10, 20,
+                                       QStringLiteral("usage: locator_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
+                                       now, out);
+        failed != 0)
+        return failed;
     QString openError;
     std::unique_ptr<Database> db = bench.openMain(&openError);
     if (!db)

@@ -20,6 +20,7 @@
 
 #include "BareSql.h"
 #include "BenchSite.h"
+#include "RuntimeFolder.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -181,6 +182,7 @@ QString perReservation(const std::vector<double> &ms, double p, int due)
 
 int main(int argc, char **argv)
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QCoreApplication app(argc, argv);
 
@@ -196,13 +198,10 @@ int main(int argc, char **argv)
     const QString usage =
         QStringLiteral("usage: pbxlink_bench [--small | --reservations N] [--iterations N] [--due N] [DATADIR]");
     if (wantDue < 1)
-        return BenchFail(usage);
+        return BenchUsage(usage);
     const QDateTime now = Clock::instance().now();
-    {
-        QString error;
-        if (!bench.start(args, 3, 5, usage, now, out, &error))
-            return BenchFail(error);
-    }
+    if (const int failed = bench.start(args, 3, 5, usage, now, out); failed != 0)
+        return failed;
     const QDir work(QFileInfo(bench.dataDir()).absolutePath());
     const QString gatewayDir = work.filePath(QStringLiteral("GW1"));
     const QString template_ = work.filePath(QStringLiteral("switch/DKR.MDB"));

@@ -9,6 +9,7 @@
 #include "BareSql.h"
 #include "BenchFigures.h"
 #include "BenchSite.h"
+#include "RuntimeFolder.h"
 
 #include "BriefReport.h"
 #include "Clock.h"
@@ -46,15 +47,17 @@ struct Measured
 
 int main(int argc, char **argv)
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QGuiApplication app(argc, argv);
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
     QString error;
-    if (!bench.start(app.arguments().mid(1), 3, 5,
-                     QStringLiteral("usage: quickreport_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
-                     now, out, &error))
-        return BenchFail(error);
+    if (const int failed = bench.start(app.arguments().mid(1), 3, 5,
+                                       QStringLiteral("usage: quickreport_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
+                                       now, out);
+        failed != 0)
+        return failed;
     QString openError;
     std::unique_ptr<Database> opened = bench.openMain(&openError);
     if (!opened)

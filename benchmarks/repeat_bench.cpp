@@ -12,6 +12,7 @@
 #include "BenchFigures.h"
 #include "BenchSite.h"
 #include "LargeSite.h"
+#include "RuntimeFolder.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -39,13 +40,14 @@ constexpr int Copies = 52;
 
 int main(int argc, char **argv)
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QCoreApplication app(argc, argv);
 
     BenchSite bench;
     bench.setFreshCopy(true);
     if (!bench.readArguments(app.arguments().mid(1), 3, 10))
-        return fail(QStringLiteral("usage: repeat_bench [--small] [--iterations N] [DATADIR]"));
+        return BenchUsage(QStringLiteral("usage: repeat_bench [--small] [--iterations N] [DATADIR]"));
     const QDateTime now = Clock::instance().now();
     {
         QString error;

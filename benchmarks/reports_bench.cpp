@@ -3,12 +3,14 @@
 // from the first call to the file written, and the drawing of the pages alone. Prints the
 // median and the slowest of the runs.
 //
-//   reports_bench [runs] [directory]
-// The directory (default: a temporary one) receives the files.
+//   reports_bench [RUNS] [DIRECTORY]
+// RUNS (default 5) runs; the directory (default: a temporary one) receives the files.
 
+#include "BenchSite.h"
 #include "FileChooser.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
+#include "RuntimeFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,12 +88,16 @@ void report(const char *what, QList<double> times, qint64 bytes)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const RuntimeFolder runtime;
+    PrepareBenchProcess();
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const QStringList args = app.arguments().mid(1);
+    bool counted = true;
+    const int runs = args.size() > 0 ? args.at(0).toInt(&counted) : 5;
+    if (!counted || runs < 1 || args.size() > 2 || (args.size() == 2 && args.at(1).startsWith(QLatin1Char('-'))))
+        return BenchUsage(QStringLiteral("usage: reports_bench [RUNS] [DIRECTORY]"));
     QTemporaryDir temporary;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    const QString folder = args.size() > 1 ? args.at(1) : temporary.path();
 
     FixedChooser chooser;
     FileChooser::setInstance(&chooser);

@@ -15,6 +15,7 @@
 #include "BenchFigures.h"
 #include "BenchSite.h"
 #include "LargeSite.h"
+#include "RuntimeFolder.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -72,19 +73,18 @@ bool prepare(Database &db, int places, QString *error)
 
 int main(int argc, char **argv)
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QCoreApplication app(argc, argv);
 
     BenchSite bench;
     bench.setFreshCopy(true);
     const QDateTime now = Clock::instance().now();
-    {
-        QString error;
-        if (!bench.start(app.arguments().mid(1), 100, 500,
-                         QStringLiteral("usage: search_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
-                         now, out, &error))
-            return BenchFail(error);
-    }
+    if (const int failed = bench.start(app.arguments().mid(1), 100, 500,
+                                       QStringLiteral("usage: search_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
+                                       now, out);
+        failed != 0)
+        return failed;
     const int iterations = bench.iterations();
 
     QString openError;

@@ -20,6 +20,7 @@
 #include "BareSql.h"
 #include "BenchFigures.h"
 #include "BenchSite.h"
+#include "RuntimeFolder.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -85,19 +86,18 @@ bool addPerson(Database &db, const QDateTime &now, QString *error)
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QApplication app(argc, argv);
 
     BenchSite bench;
     bench.setFreshCopy(true);
     const QDateTime now = Clock::instance().now();
-    {
-        QString error;
-        if (!bench.start(app.arguments().mid(1), 10, 30,
-                         QStringLiteral("usage: select_bench [--small | --reservations N] [--iterations N] [DATADIR]"),
-                         now, out, &error))
-            return BenchFail(error);
-    }
+    if (const int failed = bench.start(app.arguments().mid(1), 10, 30,
+                                       QStringLiteral("usage: select_bench [--small | --reservations N] [--iterations N] [DATADIR]"),
+                                       now, out);
+        failed != 0)
+        return failed;
     QString openError;
     std::unique_ptr<Database> opened = bench.openMain(&openError);
     if (!opened)

@@ -15,7 +15,9 @@
 // Another handle's change before each load makes the reading kept in the process stale, as a
 // change by another program does (which adds one status call, to find that out).
 
+#include "BenchSite.h"
 #include "IniFile.h"
+#include "RuntimeFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,13 +106,17 @@ void measure(const char *name, int iterations, const std::function<void(int)> &b
 
 int main(int argc, char **argv)
 {
+    const RuntimeFolder runtime;
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int iterations = 200;
+    bool counted = true;
     if (const qsizetype at = args.indexOf(QStringLiteral("--iterations")); at >= 0 && at + 1 < args.size()) {
-        iterations = std::max(1, args.at(at + 1).toInt());
+        iterations = args.at(at + 1).toInt(&counted);
         args.remove(at, 2);
     }
+    if (!counted || iterations < 1 || args.size() > 1 || (args.size() == 1 && args.first().startsWith(QLatin1Char('-'))))
+        return BenchUsage(QStringLiteral("usage: settings_bench [--iterations N] [FOLDER]"));
     QTemporaryDir temporary;
     const QString folder = args.isEmpty() ? temporary.path() : args.first();
     QDir().mkpath(folder);

@@ -21,6 +21,7 @@
 #include "Database.h"
 #include "Prompt.h"
 #include "ReservationTextDates.h"
+#include "RuntimeFolder.h"
 #include "TaskBoard.h"
 #include "TaskBoardPage.h"
 #include "TaskQuery.h"
@@ -39,15 +40,17 @@ QTextStream out(stdout);
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QApplication app(argc, argv);
     BenchSite bench;
     const QDateTime now = Clock::instance().now();
     QString error;
-    if (!bench.start(app.arguments().mid(1), 10, 30,
-                     QStringLiteral("usage: taskboard_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
-                     now, out, &error))
-        return BenchFail(error);
+    if (const int failed = bench.start(app.arguments().mid(1), 10, 30,
+                                       QStringLiteral("usage: taskboard_bench [--small | --reservations N] [--ahead DAYS] [--iterations N] [DATADIR]"),
+                                       now, out);
+        failed != 0)
+        return failed;
     QString openError;
     std::unique_ptr<Database> db = bench.openMain(&openError);
     if (!db)

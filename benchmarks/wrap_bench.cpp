@@ -11,6 +11,7 @@
 #include "PageRecorder.h"
 #include "ReportJob.h"
 #include "ReportPrinter.h"
+#include "RuntimeFolder.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -91,9 +92,14 @@ void printGrowth(QTextStream &out, const QString &name, const BenchFigures &shor
 
 int main(int argc, char *argv[])
 {
+    const RuntimeFolder runtime;
     PrepareBenchProcess();
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const QStringList args = app.arguments().mid(1);
+    bool counted = true;
+    const int runs = args.size() > 0 ? args.at(0).toInt(&counted) : 5;
+    if (!counted || runs < 1 || args.size() > 1)
+        return BenchUsage(QStringLiteral("usage: wrap_bench [RUNS]"));
     QTextStream out(stdout);
 
     ReportPrinter printer;

@@ -16,8 +16,13 @@ bool AdaptorStartup::run(McaAdaptor &adaptor, CallHopLog &log)
 {
     const int opened = adaptor.OpenPort();
     if (opened != AdaptorResult::Done) {
-        log.PostMessage(opened == AdaptorResult::Unknown ? QStringLiteral("Initialize Com: unknown error.")
-                                                         : errorText(QStringLiteral("Initialize Com"), opened));
+        QString line = opened == AdaptorResult::Unknown ? QStringLiteral("Initialize Com: unknown error.")
+                                                        : errorText(QStringLiteral("Initialize Com"), opened);
+        // The number alone leaves the reader guessing which port and why (not in the port's
+        // group, no such device, held by another program): the line names both.
+        if (!adaptor.refusal().isEmpty())
+            line += QStringLiteral(" (") + adaptor.device() + QStringLiteral(": ") + adaptor.refusal() + QLatin1Char(')');
+        log.PostMessage(line);
         return false;
     }
     for (int attempt = 1; attempt <= SetupAttempts; ++attempt) {

@@ -46,11 +46,14 @@ int McaAdaptor::OpenPort()
     if (!device)
         return device.outcome().number();
     m_device = *device;
+    m_refusal.clear();
     m_port.setPortName(m_device);
     // QSerialPort opens the device exclusively: a second program, or a second driver in this
     // one, is refused rather than mixing its frames into ours.
-    if (!m_port.open(QIODevice::ReadWrite))
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_refusal = m_port.errorString();
         return serialFailure().number();
+    }
     const bool configured = m_port.setBaudRate(QSerialPort::Baud9600) && m_port.setParity(QSerialPort::NoParity)
                             && m_port.setDataBits(QSerialPort::Data8) && m_port.setStopBits(QSerialPort::OneStop)
                             && m_port.setFlowControl(QSerialPort::NoFlowControl);

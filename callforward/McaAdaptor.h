@@ -36,6 +36,9 @@ public:
     bool isOpen() const { return m_port.isOpen(); }
     // The device OpenPort opened (or tried to).
     QString device() const { return m_device; }
+    // Why the system refused the port at the last OpenPort ("Permission denied", "No such
+    // file or directory", ...); empty when it was not refused.
+    QString refusal() const { return m_refusal; }
 
     // -1 when the adaptor answers the probe, at once or after the set-up lines; 0 when it
     // does not; else the error number.
@@ -79,6 +82,7 @@ private:
     Clock &m_clock;
     QSerialPort m_port;
     QString m_device;
+    QString m_refusal;
     qint64 m_bytesSent = 0;
     bool m_busy = false;
 };

@@ -16,6 +16,14 @@ if(DESKORA_SANITIZE)
     add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O1> $<$<NOT:$<CONFIG:Debug>>:-g1>)
 endif()
 
+# An optimized build with debug information (RelWithDebInfo, the build scripts/build.sh makes)
+# keeps line tables only, as the sanitized build does: a backtrace, a sanitizer's report and a
+# profiler still name function, file and line, and the full information (variables and types,
+# for a debugger) took a quarter of the compile time. A Debug build keeps its own.
+if(NOT DESKORA_SANITIZE)
+    add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+
 # The version, written into the build folder. Only the files that show the version include
 # DeskoraVersion.h (by linking deskora_version), so a new number rebuilds those alone.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/DeskoraVersion.h.in ${CMAKE_BINARY_DIR}/generated/version/DeskoraVersion.h @ONLY)
@@ -36,8 +44,10 @@ set(DESKORA_PRECOMPILED_CORE <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QF
 set(DESKORA_PRECOMPILED_WIDGETS ${DESKORA_PRECOMPILED_CORE} <QApplication> <QCheckBox>
     <QComboBox> <QDialog> <QGridLayout> <QGroupBox> <QHBoxLayout> <QLabel> <QLineEdit> <QPainter>
     <QPushButton> <QTableView> <QVBoxLayout> <QWidget>)
-# A test's set holds no header of QtTest: those depend on where each test program is built.
-set(DESKORA_PRECOMPILED_TEST ${DESKORA_PRECOMPILED_WIDGETS})
+# A test's set adds QtTest's headers and those many tests include: QtTest's alone took a test
+# source 2 to 3 s of processor time to parse, a quarter of its compile.
+set(DESKORA_PRECOMPILED_TEST ${DESKORA_PRECOMPILED_WIDGETS} <QTest> <QSignalSpy> <QTemporaryDir> <QScopeGuard>
+    <QProcess> <QTabBar> <QListWidget> <QAction> <QRegularExpression>)
 
 # Stops the configuration when the calling helper was given arguments it does not know.
 macro(deskora_refuse_unknown_arguments helper)
@@ -274,9 +284,11 @@ endfunction()
 
 # deskora_add_benchmark(name SOURCES ... [LIBS ...]): a timing program, built into bin/ with
 # the others but not registered as a test: its figures are read, not passed or failed.
-# Several benchmarks may share a folder, so the sources are named.
+# Several benchmarks may share a folder, so the sources are named. Each is written down in the
+# global DESKORA_BENCHMARKS, for the test of their command lines (benchmarks/CMakeLists.txt).
 function(deskora_add_benchmark name)
     deskora_source_tree_program(${name} bin deskora_add_benchmark ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY DESKORA_BENCHMARKS ${name})
 endfunction()
 
 # Run-time settings of every test: headless, a time-out that ends a test hung on a modal window
@@ -302,6 +314,10 @@ endif()
 # in what it compiles itself, the project's templates among it, in every build type.
 function(deskora_test_checks name)
     target_compile_definitions(${name} PRIVATE QT_FORCE_ASSERTS)
+    # Qt6::Test defines the test's own build and source folders for QFINDTESTDATA, which no
+    # test uses (they find their files through DESKORA_SOURCE_DIR): QtTest's headers test
+    # them, so a precompiled QtTest made in one folder did not serve a test of another.
+    target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
     # Under the sanitizers a test's own source compiles unoptimized, still instrumented:
     # optimizing the instrumented code of its many checks took a quarter of its compile
     # time, and the test programs are over a third of what CI compiles. The code under test
@@ -387,6 +403,6 @@ if(DESKORA_PRECOMPILE)
     endforeach()
     target_link_libraries(deskora_precompiled_core PRIVATE Qt6::Core)
     target_link_libraries(deskora_precompiled_widgets PRIVATE Qt6::Widgets)
-    target_link_libraries(deskora_precompiled_test PRIVATE Qt6::Widgets)
+    target_link_libraries(deskora_precompiled_test PRIVATE Qt6::Widgets Qt6::Test)
     deskora_test_checks(deskora_precompiled_test)
 endif()

@@ -50,7 +50,7 @@ bool Aborting()
 
 void LogPassedOver(const QString &text)
 {
-    qWarning().noquote() << QStringLiteral("Not told, as Abort ends the program: ") + text;
+    qWarning().noquote() << QStringLiteral("Not told, as the program is ending: ") + text;
 }
 
 void LogErrorDetail(const AppError &error, const std::optional<QString> &module,
@@ -67,8 +67,8 @@ Prompt::Answer ReportError(const AppError &error, std::optional<QString> module,
 {
     LogErrorDetail(error, module, procedure, task);
     if (Aborting()) {
-        // The user has already chosen to end: a failure of a window going meanwhile (its
-        // save, say) is logged and passed over, never asked again.
+        // The program ends (the user chose Abort, or the shutdown check ended it): a failure of
+        // a window going meanwhile (its save, say) is logged and passed over, never asked.
         logError(error, error.description, module, procedure, task);
         return Prompt::AnswerIgnore;
     }

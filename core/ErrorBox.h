@@ -34,8 +34,8 @@ QString ErrorBoxText(const AppError &error, const std::optional<QString> &module
 // Shows the error box (Abort, Retry, Ignore; exclamation icon) and gives its answer back.
 // Abort ends the program at once (EndProgramAtOnce): in a program it does not return; in a
 // test it returns Abort with the quit requested. Otherwise the progress window is hidden and
-// the caller decides (Retry runs the failing step again). While the program ends every box
-// is written to standard error and answered Ignore.
+// the caller decides (Retry runs the failing step again). While the program ends at once
+// (Aborting()) every box is written to standard error and answered Ignore.
 Prompt::Answer ReportError(const AppError &error, std::optional<QString> module = {},
                            std::optional<QString> procedure = {}, std::optional<QString> task = {});
 
@@ -43,12 +43,12 @@ Prompt::Answer ReportError(const AppError &error, std::optional<QString> module 
 // than open a box of its own over it.
 bool ErrorBoxUp();
 
-// True once Abort in the error box ends the program (AppControl::ending()): nothing more is
-// asked of the user, and what a window would tell on its way goes to standard error instead
-// (LogPassedOver).
+// True once the program ends at once (AppControl::ending(): Abort in the error box, the
+// shutdown check after the start): nothing more is asked of the user, and what a window would
+// tell on its way goes to standard error instead (LogPassedOver).
 bool Aborting();
 
-// Writes `text`, which is not told because Abort ends the program, to standard error.
+// Writes `text`, which is not told because the program is ending, to standard error.
 void LogPassedOver(const QString &text);
 
 // Writes the detail of `error` (when it says more than the box) to standard error, with the

@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
-#include <QTimer>
 
 #include <cstdio>
 #include <limits>
@@ -51,19 +50,32 @@ void waitBeforeEnding(const QDateTime &noted)
         clock.pause(250);
 }
 
+// The check has decided to end the program. After its start nobody need be at the desk (the
+// nightly log-off, a hold for a backup): from here on nothing is asked and no box waits, not
+// during the reason's wait nor during the unload; what is not asked goes to standard error.
+void decideEnd(bool atStart)
+{
+    if (!atStart)
+        AppControl::beginEnding();
+}
+
 // The check's end, from wherever the program waits: never back into the command that waited
-// (see CheckShutdown). The windows go as at every end, their unsaved values stored, before
-// the process ends. At the program's first check (its start) nothing waits on it yet: the
-// start stops, and the event loop ends with the code.
+// (see CheckShutdown); the program's one end at once, as Abort's. At the program's first check
+// (its start) nothing waits on it yet: the start stops, and the event loop ends with the code.
 ShutdownCheck endProgram(bool atStart, int exitCode = 0)
 {
-    if (atStart) {
+    if (atStart)
         EndProgram(exitCode);
-    } else {
-        UnloadAll();
-        AppControl::endNow(exitCode);
-    }
+    else
+        EndProgramAtOnce(exitCode);
     return ShutdownCheck::Ending;
+}
+
+// The step of the check that can fail, as its box names it.
+const QString &logoffStep()
+{
+    static const QString step = QStringLiteral("Read Setting Actions/Logoff");
+    return step;
 }
 
 // Actions/Logoff as a 16-bit whole number; Failed when the stored text is not a number
@@ -87,6 +99,7 @@ Result<qint16> readLogoffMinute()
 ShutdownCheck endWithError(const QString &message, const QString &more, bool atStart)
 {
     const QDateTime noted = Clock::instance().now();
+    decideEnd(atStart);
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     if (!more.isEmpty())
         std::fprintf(stderr, "%s\n", more.toLocal8Bit().constData());
@@ -204,6 +217,7 @@ Result<ShutdownCheck> CheckShutdown()
     // half made, and the user must learn why and what to do, not that it cannot be found.
     if (AdministrativeHold::updating(dataFiles)) {
         const QDateTime noted = Clock::instance().now();
+        decideEnd(atStart);
         ShowProgress(UpdateMarkerReason() + QStringLiteral(" DKR will shut down."));
         waitBeforeEnding(noted);
         return endProgram(atStart);
@@ -225,6 +239,7 @@ Result<ShutdownCheck> CheckShutdown()
         while (!reason.isEmpty() && reason.back().isSpace())
             reason.chop(1);
         const QDateTime noted = Clock::instance().now();
+        decideEnd(atStart);
         ShowProgress(Translate(QStringLiteral("Administrative Hold Placed For:")) + QStringLiteral("\r\n")
                      + reason + QStringLiteral(" DKR will shut down."));
         waitBeforeEnding(noted);
@@ -337,18 +352,7 @@ std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module, Shutdow
         if (AppControl::quitRequested() || box == ShutdownBox::Waits || g_timerBoxUp)
             return std::nullopt;
         const QScopedValueRollback boxUp(g_timerBoxUp, true);
-        if (HandleError(FromOutcome(check.outcome()), module, QStringLiteral("Timer"), QString()) != Prompt::AnswerRetry)
+        if (HandleError(FromOutcome(check.outcome()), module, QStringLiteral("Timer"), logoffStep()) != Prompt::AnswerRetry)
             return std::nullopt;
     }
 }
-
-ShutdownCheckMeanwhile::ShutdownCheckMeanwhile(const QString &module, int intervalMs)
-    : m_timer(std::make_unique<QTimer>())
-{
-    m_timer->setInterval(intervalMs);
-    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(),
-                     [module] { CheckShutdownOnTimer(module, ShutdownBox::Waits); });
-    m_timer->start();
-}
-
-ShutdownCheckMeanwhile::~ShutdownCheckMeanwhile() = default;

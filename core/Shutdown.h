@@ -6,12 +6,10 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
-class QTimer;
-
-// The shutdown check and the one orderly exit.
+// The shutdown check and the program's two ends: the orderly one back through the event loop,
+// and the one at once.
 
 enum class ShutdownCheck {
     Continue, // nothing stops the program
@@ -40,15 +38,18 @@ Outcome CheckGatewayFolder(const QString &dir);
 // not let it go by); warns in the five minutes before it.
 // The check comes wherever the program waits: a timer's tick runs it inside a box or a dialog
 // that a command waits on (the log's name asked by an add, a record window's question, an
-// input box), and the command would carry on with the windows and objects the end freed. So
-// the check ends the program as Abort does, at once after unloading: every window is unloaded
-// (storing a record window's unsaved values as every end does: nothing is passed over) and
-// every database closed (UnloadAll), then the process ends with the check's code (0 for an
-// update, the hold and the log-off; ErrorExitCode below) through AppControl::endNow, never
-// returning into the command that waited. A booking whose log name was being asked is thus
-// not stored: the question comes before its transaction. Where no end handler is installed
-// (tests) the quit is requested and the call returns, AppControl::ending() true. At the
-// program's first check (its start), where no command waits yet, the start stops and the
+// input box), and the command would carry on with the windows and objects the end freed. And
+// after the start nobody need be at the desk (the nightly log-off, a hold for a backup). So
+// from the moment the check decides to end, nothing is asked and no box waits: the program
+// ends as Abort ends it (EndProgramAtOnce), with the check's code (0 for an update, the hold
+// and the log-off; ErrorExitCode below), never returning into the command that waited. Every
+// window is unloaded, its values stored where they can be (a record window saves as at every
+// end), and every database closed (UnloadAll); a box the unload would show (a save refused
+// because another desk changed a field meanwhile, naming it; a save that failed, a grid's row
+// kept) is passed over and said on standard error. A booking whose log name was being asked
+// is thus not stored: the question comes before its transaction. Where no end handler is
+// installed (tests) the quit is requested and the call returns, AppControl::ending() true. At
+// the program's first check (its start), where no command waits yet, the start stops and the
 // program ends by its event loop's quit (EndProgram), as before any window is up.
 // A data folder that may not be used and a missing database also go to standard error (the
 // latter with MissingDatabaseHint), and the program ends with ErrorExitCode; at the first
@@ -67,46 +68,33 @@ enum class ShutdownBox {
     Waits, // the failure is passed over until a later check
 };
 
-// The check a program's timer runs: CheckShutdown, a failure shown in the error box under
-// `module` and "Timer" (when `box` lets it come) and run again while the user answers Retry.
-// The check's answer, or none when it failed and the user went on or the box waits. A check
-// asked for inside another one's wait (which lets events through, so that its reason is
-// painted) does not run; one asked for while another one's box is up runs, its own box
-// waiting, so that no second box comes over the first.
+// The check a program's timer runs (ShutdownTimer in core/ui runs it at each tick):
+// CheckShutdown, a failure shown in the error box under `module`, "Timer" and the step that
+// failed (when `box` lets it come) and run again while the user answers Retry. The check's
+// answer, or none when it failed and the user went on or the box waits. A check asked for
+// inside another one's wait (which lets events through, so that its reason is painted) does
+// not run; one asked for while another one's box is up runs, its own box waiting, so that no
+// second box comes over the first.
 std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module, ShutdownBox box = ShutdownBox::Shown);
-
-// Runs the timer's check (CheckShutdownOnTimer, its box waiting) every `intervalMs` while it
-// lives. A timer's slot holds one while it may show a box (the check's own, the wait-list
-// check's): Qt delivers that timer again only after the slot returns, and the hold and the
-// log-off must not wait for a person to answer the box. Their end takes the box with it.
-class ShutdownCheckMeanwhile
-{
-public:
-    ShutdownCheckMeanwhile(const QString &module, int intervalMs);
-    ~ShutdownCheckMeanwhile();
-    ShutdownCheckMeanwhile(const ShutdownCheckMeanwhile &) = delete;
-    ShutdownCheckMeanwhile &operator=(const ShutdownCheckMeanwhile &) = delete;
-
-private:
-    std::unique_ptr<QTimer> m_timer;
-};
 
 // Forgets the log-off minute read by the first check (tests, and a program re-started in
 // the same process).
 void ResetShutdownState();
 
-// The one orderly exit of a command that returns into the event loop (File > Exit, the main
-// window closed): unloads every window and closes every database (UnloadAll), then asks
-// the program to quit with `exitCode` (AppControl, where an error's code outlasts the plain
-// requests of the windows closed on the way).
+// The orderly exit of a command that returns into the event loop (the start stopped, File >
+// Exit, the main window closed): unloads every window and closes every database (UnloadAll),
+// then asks the program to quit with `exitCode` (AppControl, where an error's code outlasts the
+// plain requests of the windows closed on the way).
 void EndProgram(int exitCode = 0);
 
-// The end in the middle of an operation (Abort in the error box, a log the program cannot
-// go on without): from here on nothing more is asked (Aborting(); every question of the
-// Prompt is passed over), every window is unloaded and every database closed (UnloadAll),
-// and the process ends at once with `exitCode` (AppControl::endNow), never returning into
-// the operation, whose windows and database are gone. Where the program installed no end
-// handler (tests) the quit is requested and the call returns; Aborting() stays true.
+// The program's one end at once, for an end in the middle of whatever the program waits on
+// (Abort in the error box, a log the program cannot go on without, the shutdown check after the
+// start): from here on nothing more is asked (Aborting(); every question of the Prompt is
+// passed over and said on standard error), every window is unloaded and every database closed
+// (UnloadAll), and the process ends at once with `exitCode` (AppControl::endNow: the end hooks,
+// then the end handler), never returning into the operation, whose windows and database are
+// gone. Where the program installed no end handler (tests) the quit is requested and the call
+// returns; Aborting() stays true.
 void EndProgramAtOnce(int exitCode);
 
 // How a program ends, installed by each at its start: a quit leaves the event loop with its

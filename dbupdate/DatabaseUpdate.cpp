@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
@@ -450,12 +451,64 @@ void DatabaseUpdate::runFirstInstallation()
         stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1").arg(settled.reason()));
         return;
     }
-    if (!removeSideFiles(m_mdbPath)) {
-        stop(where, QStringLiteral("Old side files of DKR.MDB cannot be removed."));
+    // Every step goes through the data folder's descriptor, and the rename never replaces: a
+    // DKR.MDB put back at its name since it was looked for (moved away and back by a member of
+    // the site, a copy restored) is the site's database, never to be taken by the template.
+    const int folder = ::open(QFile::encodeName(m_fsDir).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        stop(where, QStringLiteral("The data directory %1 cannot be opened: %2.").arg(dir(), SystemErrorText(errno)));
         return;
     }
-    if (!renameFile(m_basePath, m_mdbPath, &why))
-        stop(where, QStringLiteral("DKRBASE.MDB cannot be renamed to DKR.MDB: %1.").arg(why));
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    const QByteArray baseName = QFile::encodeName(QFileInfo(m_basePath).fileName());
+    const QByteArray mdbName = QFile::encodeName(QFileInfo(m_mdbPath).fileName());
+    struct stat base;
+    if (::fstatat(folder, baseName.constData(), &base, AT_SYMLINK_NOFOLLOW) != 0) {
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1.").arg(SystemErrorText(errno)));
+        return;
+    }
+    const QString putBack = QStringLiteral("A DKR.MDB was put in %1 while dbmigrate ran, by another program or "
+                                           "user: it is kept as it stands, its side files too. Run dbmigrate again "
+                                           "to update it.")
+                                .arg(dir());
+    reached(QStringLiteral("Before Template Renamed"));
+    if (const Outcome renamed = Replacement::renameNewAt(folder, baseName, folder, mdbName); renamed.isRefused()) {
+        stop(where, putBack);
+        return;
+    } else if (!renamed) {
+        stop(where, QStringLiteral("DKRBASE.MDB cannot be renamed to DKR.MDB: %1.").arg(renamed.reason()));
+        return;
+    }
+    // Side files left under the name by a database that is gone would be taken for the
+    // template's own journal: removed only now, while the name holds the template.
+    if (removeSideFilesOfTemplate(folder, mdbName, base))
+        return;
+    // The template goes back, so nothing is changed; a database moved onto the name meanwhile
+    // stays where it was put.
+    struct stat named;
+    if (::fstatat(folder, mdbName.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, base))
+        stop(where, putBack);
+    else if (Replacement::renameNewAt(folder, mdbName, folder, baseName))
+        stop(where, QStringLiteral("Old side files of DKR.MDB cannot be removed."));
+    else
+        stop(where, QStringLiteral("Old side files of DKR.MDB cannot be removed; DKRBASE.MDB stands as DKR.MDB."));
+}
+
+bool DatabaseUpdate::removeSideFilesOfTemplate(int folder, const QByteArray &name, const struct stat &renamed)
+{
+    bool ok = true;
+    for (const char *suffix : SideSuffixes) {
+        // Looked at again before each: a database moved onto the name meanwhile keeps its own.
+        struct stat now;
+        if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, renamed))
+            return false;
+        const QByteArray side = name + suffix;
+        if (::unlinkat(folder, side.constData(), 0) != 0 && errno != ENOENT) {
+            fail(QStringLiteral("%1 cannot be removed: %2").arg(QFile::decodeName(side), SystemErrorText(errno)));
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+struct stat;
 class Database;
 class Outcome;
 class Prompt;
@@ -201,6 +202,10 @@ private:
     // Folds a write-ahead log with content into the file; Failed with why it could not.
     Outcome settleSideFiles(const QString &path);
     bool removeSideFiles(const QString &path);
+    // Removes the side files of the name `name` in the folder open at `folder`, each only while
+    // that name holds the file `renamed` (the template just put there); false when one cannot
+    // be removed or the name holds another file.
+    bool removeSideFilesOfTemplate(int folder, const QByteArray &name, const struct stat &renamed);
     bool writeMarker();
     bool removeMarker();
     bool syncDataDirectory(const QString &where);

@@ -134,9 +134,9 @@ Result<bool> ActionLog::isOn()
     return logging != 0;
 }
 
-Outcome ActionLog::ask(const QString &action, bool mayAsk)
+void ActionLog::askName()
 {
-    for (int asked = 0; mayAsk && m_userName.isEmpty() && asked < kMaxNameQuestions; ++asked) {
+    for (int asked = 0; m_userName.isEmpty() && asked < kMaxNameQuestions; ++asked) {
         bool answered = false;
         const QString name = Prompt::instance().input(m_translate(QStringLiteral("Enter your name for the log file")),
                                                       m_translate(QStringLiteral("Deskora Action Log")), QString(),
@@ -146,9 +146,13 @@ Outcome ActionLog::ask(const QString &action, bool mayAsk)
         if (answered)
             m_userName = name;
     }
+}
 
+Outcome ActionLog::ask(const QString &action, bool mayAsk)
+{
     QString comment;
     if (mayAsk) {
+        askName();
         bool ok = false;
         const int comments = ReadSettingInt(SettingKeys::DatabaseComments, &ok);
         if (!ok)

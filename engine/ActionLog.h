@@ -59,6 +59,8 @@ public:
     // while Database/Comments is on, for the comment of the change's entries, titled
     // `action`; without it the comment is "<none>". Failed when Database/Comments is no number.
     Outcome ask(const QString &action, bool mayAsk);
+    // Asks the user for the name (Cancel or an empty answer asks again) while none is given.
+    void askName();
     // Inside the change's transaction on `main`: writes `entry`, with the name and the comment
     // asked last, into LogPending; the entry's number there.
     Result<qint64> stage(Database &main, const Entry &entry);

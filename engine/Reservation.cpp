@@ -55,6 +55,7 @@ const QString Reservation::kClosed = QStringLiteral("The asset is not open for t
 const QString Reservation::kGoneRow = QStringLiteral("Record not found, possibly deleted by another user");
 const QString Reservation::kStaleRow = QStringLiteral("This reservation was changed by another user since it was opened.");
 const QString Reservation::kNotStored = QStringLiteral("The record holds no stored reservation");
+const QString Reservation::kNoLogName = QStringLiteral("No name was given for the action log");
 
 Reservation::Reservation(Database &db, const ReservationRules &rules)
     : m_db(&db), m_rules(rules), m_log([this](const QString &text) { return tr(text); })
@@ -578,12 +579,8 @@ bool Reservation::execSaved(const QString &name, const QVariantMap &params)
 
 // --- The action log -----------------------------------------------------------------------
 
-Outcome Reservation::prepareLog(const QString &action, const QString &caller, const std::function<Outcome()> &beforeName)
+bool Reservation::logIsOn(const QString &caller)
 {
-    m_logging = false;
-    m_logStaged.clear();
-    // Asked here, before the operation's transaction takes the database's write lock.
-    const ScopedText task(m_task, QStringLiteral("Log File"));
     // The setting belongs to the operation that logs, not to the log: Ignore logs nothing.
     bool on = false;
     const Outcome read = runReported(caller, [&]() -> Outcome {
@@ -595,7 +592,30 @@ Outcome Reservation::prepareLog(const QString &action, const QString &caller, co
         on = *logging;
         return Outcome::done();
     });
-    if (!read || !on)
+    return read && on;
+}
+
+Outcome Reservation::askLogName(const QString &caller)
+{
+    if (!m_rules.attended || !m_log.userName().isEmpty())
+        return Outcome::done();
+    const ScopedText task(m_task, QStringLiteral("Log File"));
+    if (!logIsOn(caller))
+        return Outcome::done();
+    if (interactive())
+        m_log.askName();
+    if (m_log.userName().isEmpty())
+        return Outcome::refused(kNoLogName);
+    return Outcome::done();
+}
+
+Outcome Reservation::prepareLog(const QString &action, const QString &caller, const std::function<Outcome()> &beforeName)
+{
+    m_logging = false;
+    m_logStaged.clear();
+    // Asked here, before the operation's transaction takes the database's write lock.
+    const ScopedText task(m_task, QStringLiteral("Log File"));
+    if (!logIsOn(caller))
         return Outcome::done();
     if (!interactive()) {
         // Nobody to ask, or a caller's transaction already holds the lock: "<none>".
@@ -613,6 +633,11 @@ Outcome Reservation::prepareLog(const QString &action, const QString &caller, co
         return answered.isFailed() ? dbFailed(answered) : answered;
     });
     m_logging = asked.isDone();
+    // A person stands at the program: the change is logged under their name. An add, which
+    // can still be left undone, is refused without one; the other operations log what they
+    // change in any case.
+    if (m_logging && m_log.userName().isEmpty())
+        return Outcome::refused(kNoLogName);
     return Outcome::done();
 }
 

@@ -183,6 +183,14 @@ public:
     // event type and the event name "Last, First". Failed only when the lookup failed.
     Outcome SetFromPerson(const QString &lastName, const QString &firstName);
 
+    // Before a transaction of the caller's own around operations of this record, inside which
+    // nobody is asked anything: asks the user's name for the action log now, while the log is
+    // on and no name was given, so that the entries the operations write in it carry the name.
+    // Refused (kNoLogName) when the log is on and no name was given: the caller then writes
+    // nothing, rather than a change logged under nobody. `caller` is the procedure a setting
+    // that is no number is reported under.
+    Outcome askLogName(const QString &caller);
+
     // After a transaction of the caller's own around operations of this record has committed:
     // moves the action-log entries they wrote in it (with any others waiting) into the log,
     // reporting a failure as the operations do; Ignore leaves them for the next writer. Nothing
@@ -199,6 +207,7 @@ public:
     static const QString kGoneRow;    // Save: the row was removed by another user
     static const QString kStaleRow;   // Save: the row was changed by another user
     static const QString kNotStored;  // the record holds no stored reservation
+    static const QString kNoLogName;  // the log is on and the user gave no name for it
 
     // --- Checks (also offered to callers that test without storing)
     // Done when the asset is free for the period apart from row `leaveOut`, Refused
@@ -280,10 +289,13 @@ private:
     // The action log of an operation: before its transaction, whether it logs and what the
     // user adds (`caller` is the procedure a setting that is no number is reported under;
     // `beforeName`, when given, runs before the user is asked their name, and its refusal
-    // ends the operation unasked); in it, each entry (false, with the failure recorded, when
-    // it cannot be written); after its commit, the entries moved into the log.
+    // ends the operation unasked; Refused with kNoLogName too when the user was asked and gave
+    // no name); in it, each entry (false, with the failure recorded, when it cannot be
+    // written); after its commit, the entries moved into the log.
     Outcome prepareLog(const QString &action, const QString &caller,
                        const std::function<Outcome()> &beforeName = {});
+    // Whether Database/Logging is on; a setting that is no number is reported under `caller`.
+    bool logIsOn(const QString &caller);
     bool logAction(const QString &action);
     void finishLog();
     // Moves the entries waiting in the database into the log, with the "Log Write" box.

@@ -460,6 +460,11 @@ bool KioskCommands::finishVacate(LocatorItem &person, const QString &code, const
     }
 
     Reservation &reservation = *m_vacating;
+    // Nobody is asked anything inside the write below: with the site's log on, the name to
+    // log under is asked now, once the change can be made, and the shortening and the return
+    // booking are logged under it. Without a name nothing is written.
+    if (!reservation.askLogName(QStringLiteral("Save")))
+        return giveUp();
     const QDateTime formerEnd = reservation.dtmEnd();
     const bool withReturn = KioskRules::needsReturn(returnAt, formerEnd);
     const QString noteName = ShortDate(now.date()) + QLatin1Char(' ') + MediumTime(now.time());

@@ -1,11 +1,33 @@
 #include "AppControl.h"
 
+#include <QList>
+
+#include <mutex>
+#include <utility>
+
 namespace {
 bool g_requested = false;
 bool g_ending = false;
 int g_code = 0;
 std::function<void(int)> g_handler;
 std::function<void(int)> g_endHandler;
+
+// The end hooks registered, in the order they came; a writer on another thread may register
+// one while the program ends.
+std::mutex g_hooksMutex;
+QList<std::pair<int, std::function<void()>>> g_hooks;
+int g_lastHook = 0;
+
+void runEndHooks()
+{
+    QList<std::pair<int, std::function<void()>>> hooks;
+    {
+        const std::lock_guard<std::mutex> lock(g_hooksMutex);
+        hooks = std::exchange(g_hooks, {});
+    }
+    for (auto hook = hooks.crbegin(); hook != hooks.crend(); ++hook)
+        hook->second();
+}
 }
 
 void AppControl::requestQuit(int code)
@@ -31,9 +53,54 @@ bool AppControl::ending() { return g_ending; }
 void AppControl::endNow(int code)
 {
     g_ending = true;
-    if (g_endHandler)
+    if (g_endHandler) {
+        runEndHooks();
         g_endHandler(code);
+    }
     requestQuit(code);
+}
+
+int AppControl::addEndHook(std::function<void()> hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hooksMutex);
+    g_hooks.append({++g_lastHook, std::move(hook)});
+    return g_lastHook;
+}
+
+void AppControl::removeEndHook(int id)
+{
+    const std::lock_guard<std::mutex> lock(g_hooksMutex);
+    g_hooks.removeIf([id](const std::pair<int, std::function<void()>> &hook) { return hook.first == id; });
+}
+
+EndHook::EndHook(std::function<void()> hook)
+    : m_id(AppControl::addEndHook(std::move(hook)))
+{
+}
+
+EndHook::EndHook(EndHook &&other) noexcept
+    : m_id(std::exchange(other.m_id, 0))
+{
+}
+
+EndHook &EndHook::operator=(EndHook &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+EndHook::~EndHook()
+{
+    reset();
+}
+
+void EndHook::reset()
+{
+    if (m_id != 0)
+        AppControl::removeEndHook(std::exchange(m_id, 0));
 }
 
 void AppControl::setEndHandler(std::function<void(int)> handler) { g_endHandler = std::move(handler); }

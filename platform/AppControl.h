@@ -25,11 +25,40 @@ public:
     static bool ending();
     // Ends the process at once with `code` through the end handler: the operation that asked
     // never continues, so nothing of it runs on the windows and databases unloaded before.
-    // Without a handler (tests) the quit is requested with `code` and the call returns.
+    // The end hooks run first, the latest first: no destructor runs after this. Without a
+    // handler (tests) neither runs: the quit is requested with `code`, the call returns, and
+    // every object does its own end as it goes.
     static void endNow(int code);
     // The program's way of ending at once; tests leave it unset.
     static void setEndHandler(std::function<void(int)> handler);
 
     // Tests start each case afresh.
     static void reset();
+
+private:
+    friend class EndHook;
+    static int addEndHook(std::function<void()> hook);
+    static void removeEndHook(int id);
+};
+
+// What an object promises to do at the program's end, done even where it ends at once
+// (AppControl::endNow), which runs no destructor: a folder or a temporary of the program's own
+// removed. Registered while it lives; its owner does the work itself when it goes the usual
+// way. A hook runs on the thread that ends the program, once, and may not ask anything.
+class EndHook
+{
+public:
+    EndHook() = default;
+    explicit EndHook(std::function<void()> hook);
+    EndHook(EndHook &&other) noexcept;
+    EndHook &operator=(EndHook &&other) noexcept;
+    EndHook(const EndHook &) = delete;
+    EndHook &operator=(const EndHook &) = delete;
+    ~EndHook();
+
+    // No longer run at the end.
+    void reset();
+
+private:
+    int m_id = 0;
 };

@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "NativePath.h"
+#include "OutcomeContext.h"
 #include "Replacement.h"
 #include "SiteFile.h"
 #include "TrustedPath.h"
@@ -56,7 +57,10 @@ QByteArray writePrefix(const QByteArray &path)
 
 Result<AtomicFile::Reached> AtomicFile::openTrusted(const QByteArray &nativePath, int flags)
 {
-    return TrustedPath::open(nativePath, flags);
+    Result<Reached> reached = TrustedPath::open(nativePath, flags);
+    if (!reached) // the path is decoded only for a failure's words
+        return InContext(reached.outcome(), QStringLiteral("Cannot write ") + QFile::decodeName(nativePath));
+    return reached;
 }
 
 Result<QByteArray> AtomicFile::followTrustedLinks(const QByteArray &nativePath)

@@ -161,9 +161,12 @@ int linkThenUnlink(int fromDir, const char *from, int toDir, const char *to)
     return removeOldName(fromDir, from, linked);
 }
 
-// renameNew, each name relative to its folder (AT_FDCWD: a path).
-Outcome renameNewAt(int fromDir, const char *from, int toDir, const char *to)
+} // namespace
+
+Outcome Replacement::renameNewAt(int fromDir, const QByteArray &fromName, int toDir, const QByteArray &toName)
 {
+    const char *from = fromName.constData();
+    const char *to = toName.constData();
     int code = 0;
     if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) != 0) {
         code = errno;
@@ -186,11 +189,9 @@ Outcome renameNewAt(int fromDir, const char *from, int toDir, const char *to)
     return Outcome::failed(SystemErrorText(code), code == ENOENT ? ErrorNumber::NotFound : 0);
 }
 
-} // namespace
-
 Outcome Replacement::renameNew(const QByteArray &from, const QByteArray &to)
 {
-    return renameNewAt(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
+    return renameNewAt(AT_FDCWD, from, AT_FDCWD, to);
 }
 
 Outcome Replacement::syncFolder(const QString &directory)
@@ -224,16 +225,29 @@ Outcome Replacement::syncOpenFile(int fd)
 
 Replacement::Replacement(int folder, QByteArray folderPath, int fd, QByteArray temporary, QByteArray target,
                          std::optional<SiteFile::Others> again)
-    : m_folder(folder), m_folderPath(std::move(folderPath)), m_fd(fd), m_temporary(std::move(temporary)), m_target(std::move(target)), m_again(again)
+    : m_folder(folder), m_folderPath(std::move(folderPath)), m_fd(fd), m_temporary(std::move(temporary)), m_target(std::move(target)), m_again(again), m_removal([this] { removeTemporary(); })
 {
 }
 
 Replacement::Replacement(Replacement &&other) noexcept
     : m_folder(std::exchange(other.m_folder, -1)), m_folderPath(std::move(other.m_folderPath)), m_fd(std::exchange(other.m_fd, -1)), m_temporary(std::move(other.m_temporary)), m_target(std::move(other.m_target)), m_again(other.m_again), m_committed(std::exchange(other.m_committed, true))
 {
+    other.m_removal.reset();
+    if (!m_committed)
+        m_removal = EndHook([this] { removeTemporary(); });
 }
 
 Replacement::~Replacement()
+{
+    m_removal.reset();
+    removeTemporary();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_folder >= 0)
+        ::close(m_folder);
+}
+
+void Replacement::removeTemporary()
 {
     if (!m_committed && !m_temporary.isEmpty() && m_folder >= 0) {
         // Only while the name still names this writer's temporary: another program's file
@@ -245,10 +259,6 @@ Replacement::~Replacement()
                 && SameFile(opened, named)))
             ::unlinkat(m_folder, m_temporary.constData(), 0);
     }
-    if (m_fd >= 0)
-        ::close(m_fd);
-    if (m_folder >= 0)
-        ::close(m_folder);
 }
 
 QByteArray Replacement::temporary() const
@@ -369,13 +379,14 @@ Outcome Replacement::commit(Place place, Sync sync)
             SiteFile::givesOthersWhatTheUmaskLeaves(m_fd);
     }
     if (place == Place::FreeName) {
-        if (const Outcome renamed = renameNewAt(m_folder, m_temporary.constData(), m_folder, m_target.constData());
+        if (const Outcome renamed = renameNewAt(m_folder, m_temporary, m_folder, m_target);
             !renamed)
             return renamed;
     } else if (::renameat(m_folder, m_temporary.constData(), m_folder, m_target.constData()) != 0) {
         return failedWith(errno);
     }
     m_committed = true;
+    m_removal.reset();
     // The new name is there to stay either way; a file system that cannot flush its folder
     // keeps nothing to flush.
     if (sync == Sync::ToDisk)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppControl.h"
 #include "Outcome.h"
 #include "SiteFile.h"
 
@@ -117,6 +118,10 @@ public:
     // removal, a window of two system calls, would still go.) A rename ended between the
     // two steps leaves one file under both names; renaming it again finishes it.
     static Outcome renameNew(const QByteArray &from, const QByteArray &to);
+    // The same for the name `from` in the folder open at `fromDir` and the name `to` in the
+    // folder open at `toDir` (O_PATH will do): every step goes through those descriptors, so a
+    // folder put in the place of either on its path meanwhile changes nothing.
+    static Outcome renameNewAt(int fromDir, const QByteArray &from, int toDir, const QByteArray &to);
 
     // Flushes a folder's entries (renames, new and removed files), or the file open as `fd`, to
     // the disk; a file system that cannot flush a folder keeps nothing to flush. Failed with
@@ -154,4 +159,9 @@ private:
     // the writer gave it its access.
     std::optional<SiteFile::Others> m_again;
     bool m_committed = false;
+    // The temporary removed at an end at once too, while it is not committed.
+    EndHook m_removal;
+
+    // Removes the temporary unless it was committed or its name no longer names it.
+    void removeTemporary();
 };

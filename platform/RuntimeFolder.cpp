@@ -1,5 +1,6 @@
 #include "RuntimeFolder.h"
 
+#include <QDir>
 #include <QFile>
 
 RuntimeFolder::RuntimeFolder()
@@ -8,6 +9,8 @@ RuntimeFolder::RuntimeFolder()
         return;
     // QTemporaryDir makes it readable by its owner alone, as a runtime folder must be.
     m_own.emplace();
-    if (m_own->isValid())
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_own->path()));
+    if (!m_own->isValid())
+        return;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_own->path()));
+    m_removal = EndHook([path = m_own->path()] { QDir(path).removeRecursively(); });
 }

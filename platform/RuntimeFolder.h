@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppControl.h"
+
 #include <QTemporaryDir>
 
 #include <optional>
@@ -8,7 +10,7 @@
 // (from a script, after su, as a service): Qt looks there for a display server's socket as the
 // application object is made, and says so on standard error where none is named. Where the
 // environment names none, a private folder of the program's own is named for it, removed at its
-// end. Every program that makes a QGuiApplication or QApplication holds one, made first.
+// end, an end at once too (an end hook). Every program that makes a QGuiApplication or QApplication holds one, made first.
 class RuntimeFolder
 {
 public:
@@ -18,4 +20,5 @@ public:
 
 private:
     std::optional<QTemporaryDir> m_own;
+    EndHook m_removal; // goes before the folder, which removes itself
 };

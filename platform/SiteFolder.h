@@ -14,17 +14,27 @@
 //
 // A folder is no safer than the folders above it: whoever may rename a folder on the way may
 // put a folder of their own in the place of the site's, and the programs would work in it. So
-// every folder above, up to the root, is judged as a login daemon judges the way to a user's
-// keys: it belongs to root, this user or a user of the site, and nobody else may write it
-// (neither users outside the site nor a group that is not the site's), unless it is sticky
-// and what lies in it on the way belongs to root, this user or a user of the site (as /tmp
-// holding a site's folder: nobody else may rename or remove that one). The site's group is
-// the group of the folder judged; a user of the site is a member of it by the system's user
-// database, or the owner of a folder or link on the way that carries the site's group (only
-// a member of a group, or root, can give a file that group). The way is walked as
-// AtomicFile::openTrusted walks it, every folder judged through the descriptor it is entered
-// by, a link on the way judged and followed by the same rules, and the folders that hold a
-// link judged as much as those it leads to.
+// the folder itself and every folder above, up to the root, is judged as a login daemon judges
+// the way to a user's keys: it belongs to root, this user or a user of the site, and nobody
+// else may write it (neither users outside the site nor a group that is not the site's; a
+// group only its owner is in, as most systems give each user, is its owner's alone), unless it
+// is sticky and what lies in it on the way belongs to root, this user or a user of the site
+// (as /tmp holding a site's folder: nobody else may rename or remove that one).
+//
+// A site is one this user belongs to. Its group is the group of the folder judged only where
+// this process holds that group (for root: where the folder's owner is root, or is in that group
+// by the system's user database along with others, so that root may work on a site whose
+// folders a member or a service account owns); a user of the site is then a member of it by the
+// user database, or the owner of a folder or link on the way that carries the site's group
+// (only a member of a group, or root, can give a file that group). Otherwise only root and this
+// user are of the site, and a group's write bit lets others write: anyone may make a whole way
+// of folders in a group of their own. A refusal that a new login would mend (the user database
+// gives this user the folder's group, this login does not hold it) says so. The user
+// database's answers are kept for the run.
+//
+// The way is walked as AtomicFile::openTrusted walks it, every folder judged through the
+// descriptor it is entered by, a link on the way judged and followed by the same rules, and
+// the folders that hold a link judged as much as those it leads to.
 namespace SiteFolder {
 
 // Done when `folder` follows the rule of a shared folder and every folder above it that of

@@ -153,11 +153,7 @@ QByteArray pathWithRest(QByteArray walked, const std::vector<QByteArray> &left)
 
 Result<TrustedPath::Reached> TrustedPath::open(const QByteArray &nativePath, int flags, const Passing &passing)
 {
-    // The path is decoded only for a failure's words.
-    const auto fail = [&nativePath](int code) -> Result<Reached> {
-        return Outcome::failed(
-            QStringLiteral("Cannot write %1: %2").arg(QFile::decodeName(nativePath), SystemErrorText(code)));
-    };
+    const auto fail = [](int code) -> Result<Reached> { return Outcome::failed(SystemErrorText(code)); };
     QByteArray path = nativePath;
     if (!path.startsWith('/')) {
         char folder[PATH_MAX];
@@ -238,8 +234,7 @@ Result<TrustedPath::Reached> TrustedPath::open(const QByteArray &nativePath, int
             else if (info.st_uid == in.info.st_uid)
                 why = QStringLiteral("belongs to the owner of its folder, which belongs to neither this user, root "
                                      "nor the owner of a link that leads there");
-            return Outcome::refused(
-                QStringLiteral("Cannot write %1: the link %2 %3").arg(QFile::decodeName(nativePath), QFile::decodeName(linkPath), why));
+            return Outcome::refused(QStringLiteral("the link %1 %2").arg(QFile::decodeName(linkPath), why));
         }
         if (links++ == MaxLinks) {
             ::close(node);

@@ -48,7 +48,8 @@ public:
     using Passing = std::function<void(const QByteArray &folder, const struct stat &folderInfo, const QByteArray &node,
                                        const struct stat &nodeInfo)>;
 
-    // What AtomicFile::openTrusted answers, for the same arguments; `passing`, when given, is
-    // told each step.
+    // What AtomicFile::openTrusted answers, for the same arguments, its failures and refusals
+    // without the path asked for (the caller says what it was for: a write, a check); `passing`,
+    // when given, is told each step.
     static Result<Reached> open(const QByteArray &nativePath, int flags, const Passing &passing = {});
 };

@@ -3,7 +3,9 @@
 # command line (programs such as dkmain, pbxlink), or everything, tests and benchmarks
 # included, when none is named.
 # DESKORA_WERROR=ON makes warnings errors; DESKORA_SANITIZE=ON builds with AddressSanitizer
-# and UndefinedBehaviorSanitizer. Both are off unless asked for, each time.
+# and UndefinedBehaviorSanitizer; CMAKE_BUILD_TYPE names the build type. Each one not given
+# keeps what the build folder was configured with (a Release or sanitized folder stays so);
+# a new folder gets RelWithDebInfo, with both off.
 # DESKORA_JOBS=N runs N compilers at once instead of one per processor: a machine short of
 # memory or processors (each compiler of a window's source takes hundreds of megabytes)
 # builds with fewer.
@@ -15,8 +17,17 @@ if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
     echo "build.sh: DESKORA_JOBS must be a whole number of at least 1, not '$jobs'" >&2
     exit 2
 fi
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
-    -DDESKORA_WERROR=${DESKORA_WERROR:-OFF} -DDESKORA_SANITIZE=${DESKORA_SANITIZE:-OFF} >/dev/null
+# The value the build folder holds for a setting; empty when it holds none.
+cached() {
+    if [ -f "$build/CMakeCache.txt" ]; then
+        sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1
+    fi
+}
+type=${CMAKE_BUILD_TYPE:-$(cached CMAKE_BUILD_TYPE)}
+werror=${DESKORA_WERROR:-$(cached DESKORA_WERROR)}
+sanitize=${DESKORA_SANITIZE:-$(cached DESKORA_SANITIZE)}
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${type:-RelWithDebInfo}" \
+    -DDESKORA_WERROR="${werror:-OFF}" -DDESKORA_SANITIZE="${sanitize:-OFF}" >/dev/null
 if [ $# -gt 0 ]; then
     cmake --build "$build" -j "$jobs" --target "$@"
 else

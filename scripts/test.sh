@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test headless.
-# In CI (CI=true) the sources' format is checked first, warnings are errors, and the whole
+# In CI (CI=true) the sources' format is checked first, and that each source changed since the
+# newest merge compiles alone (scripts/check-alone.sh); warnings are errors, and the whole
 # suite runs twice: under AddressSanitizer and UndefinedBehaviorSanitizer in the build folder,
 # then without them, as this command runs outside CI, in a second folder beside it (its name
 # with "-plain" behind it), so that a fault that shows in only one of the two builds fails CI.
-# DESKORA_WERROR=ON, DESKORA_SANITIZE=ON and DESKORA_CHECK_FORMAT=ON ask for each outside CI
-# (=OFF turns it off in CI; without the sanitizers CI runs the one plain build). DESKORA_JOBS=N
-# builds and tests with N jobs (see build.sh).
+# DESKORA_WERROR=ON, DESKORA_SANITIZE=ON, DESKORA_CHECK_FORMAT=ON and DESKORA_CHECK_ALONE=ON
+# ask for each outside CI (=OFF turns it off in CI; without the sanitizers CI runs the one
+# plain build). DESKORA_JOBS=N builds and tests with N jobs (see build.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 plainToo=false
 if [ "${CI:-}" = true ]; then
-    : "${DESKORA_WERROR:=ON}" "${DESKORA_SANITIZE:=ON}" "${DESKORA_CHECK_FORMAT:=ON}"
+    : "${DESKORA_WERROR:=ON}" "${DESKORA_SANITIZE:=ON}" "${DESKORA_CHECK_FORMAT:=ON}" "${DESKORA_CHECK_ALONE:=ON}"
     export DESKORA_WERROR DESKORA_SANITIZE
     [ "$DESKORA_SANITIZE" = ON ] && plainToo=true
 fi
 "$top/scripts/install-deps.sh"
 if [ "${DESKORA_CHECK_FORMAT:-OFF}" = ON ]; then
     "$top/scripts/check-format.sh"
+fi
+if [ "${DESKORA_CHECK_ALONE:-OFF}" = ON ]; then
+    "$top/scripts/check-alone.sh"
 fi
 build=${DESKORA_BUILD_DIR:-$top/build}
 build=${build%/}

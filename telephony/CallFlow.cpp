@@ -233,8 +233,10 @@ QString CallFlow::notAvailableBecause(const TelephonySettings::ServiceHours &hou
 
 bool CallFlow::OpenCallDatabase()
 {
-    const QString folder = setting(SettingKeys::FilesDatabase, m_programDir);
-    Result<std::unique_ptr<Database>> opened = Database::open(IniFile::findFile(folder, QStringLiteral("DKR.MDB")));
+    const Result<QString> folder = judgedDataFolder();
+    Result<std::unique_ptr<Database>> opened =
+        folder ? Database::open(IniFile::findFile(*folder, QStringLiteral("DKR.MDB")))
+               : Result<std::unique_ptr<Database>>(folder.outcome());
     if (opened) {
         m_db = opened.take();
         return true;
@@ -262,6 +264,21 @@ QString CallFlow::DataDirectory()
         m_dataDirectory = folder;
     }
     return m_dataDirectory;
+}
+
+Result<QString> CallFlow::judgedDataFolder()
+{
+    const QString folder = setting(SettingKeys::FilesDatabase, m_programDir);
+    if (folder != m_judgedFolder) {
+        m_judgedFolder = folder;
+        const Outcome usable = CheckDataFolder(folder);
+        m_folderRefused = usable ? QString() : usable.reason();
+        if (!usable)
+            log(QStringLiteral("Data Folder Refused: ") + m_folderRefused, 1);
+    }
+    if (!m_folderRefused.isEmpty())
+        return Outcome::refused(m_folderRefused);
+    return folder;
 }
 
 Database &CallFlow::db()

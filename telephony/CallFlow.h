@@ -3,6 +3,7 @@
 #include "CallError.h"
 #include "CallerInfo.h"
 #include "DateSpeech.h"
+#include "Outcome.h"
 #include "VoiceApplication.h"
 
 #include <QDateTime>
@@ -91,6 +92,10 @@ protected:
     bool OpenCallDatabase();
     void CloseCallDatabase();
     QString DataDirectory();
+    // The data folder DKR.INI's [Files] Database names now, judged as a site's folder
+    // (CheckDataFolder) whenever it names another: a line works only in a folder the programs
+    // may use. Refused where it may not be used, the trace naming why at each new judgement.
+    Result<QString> judgedDataFolder();
     bool InitPerson();
     Database &db();
 
@@ -161,6 +166,9 @@ private:
     VoiceLine *m_voice = nullptr;
     QString m_dataDirectory;
     QString m_settingsRefused;
+    // The data folder last judged and the judgement's refusal (empty: it may be used).
+    std::optional<QString> m_judgedFolder;
+    QString m_folderRefused;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Reservation> m_reservation;
     CallerInfo m_caller;

@@ -48,7 +48,12 @@ void CallbackFlow::CheckAnswerFiles()
         log(QStringLiteral("Waiting"), 5);
         return;
     }
-    const QString directory = setting(SettingKeys::FilesDatabase, programDir());
+    const Result<QString> judged = judgedDataFolder();
+    if (!judged) {
+        log(QStringLiteral("Waiting"), 5);
+        return;
+    }
+    const QString directory = *judged;
     const QString claimer = QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-line")
                             + QString::number(voice() ? voice()->phoneLine() : 0);
     QStringList notes;

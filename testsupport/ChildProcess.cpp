@@ -23,13 +23,16 @@ std::unique_ptr<QProcess> startSelf(const QStringList &arguments, const QProcess
 int runSelf(const QStringList &arguments, const QProcessEnvironment &environment, QByteArray *output)
 {
     const std::unique_ptr<QProcess> process = startSelf(arguments, environment);
-    if (!process->waitForFinished(60000)) {
+    const bool finished = process->waitForFinished(60000);
+    if (!finished) {
         process->kill();
         process->waitForFinished();
-        return -1;
     }
+    // What it printed tells how far it came, a program that did not end too.
     if (output)
         *output = process->readAllStandardOutput() + process->readAllStandardError();
+    if (!finished)
+        return -1;
     return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
 }
 

@@ -18,7 +18,7 @@ std::unique_ptr<QProcess> startSelf(const QStringList &arguments,
                                     const QProcessEnvironment &environment = QProcessEnvironment());
 // The same, run to its end: its exit code, or -2 when it was killed or crashed (-1 when it
 // did not end within 60 s); what it printed (its output, then its errors) goes to *output
-// when asked.
+// when asked, also when it did not end.
 int runSelf(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment(),
             QByteArray *output = nullptr);
 

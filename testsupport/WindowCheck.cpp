@@ -1,6 +1,7 @@
 #include "WindowCheck.h"
 
 #include "DecliningAnswer.h"
+#include "ExInits.h"
 #include "InstalledPrompt.h"
 #include "Prompt.h"
 
@@ -878,6 +879,17 @@ WalkReport WalkWindow(QWidget *window, const WalkOptions &options)
     DecliningPrompt prompt(&report.prompts);
     Walker(options, &report).walk(window, windowName(window), 0);
     return report;
+}
+
+QString ShownAfterTheEnd()
+{
+    QStringList shown;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->objectName() != QLatin1String("frmProgress"))
+            shown << window->objectName() + QLatin1Char(' ') + window->metaObject()->className();
+    if (dbMain())
+        shown << QStringLiteral("the database");
+    return shown.join(QStringLiteral(", "));
 }
 
 } // namespace WindowCheck

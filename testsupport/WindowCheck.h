@@ -67,6 +67,11 @@ struct WalkOptions
 // unchecked. `skip` names keys, too, by their text ("Esc", "Del", "Ctrl+A").
 WalkReport WalkWindow(QWidget *window, const WalkOptions &options = {});
 
+// What is still up once a program ended: each window shown (object name and class) but the
+// progress window, which keeps the reason, and the main database while it is open. Empty
+// when the end took everything.
+QString ShownAfterTheEnd();
+
 } // namespace WindowCheck
 
 // Fails the running test unless `control` is usable now (see WindowCheck::ControlFault).

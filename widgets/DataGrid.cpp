@@ -303,7 +303,7 @@ void DataGrid::tellUser(const QString &text)
     if (text.isEmpty())
         return;
     const QString told = m_ending ? text + QStringLiteral("\n\nThe row is not stored.") : text;
-    // The user chose Abort: the program ends without a further question.
+    // The program ends at once (Abort, the shutdown check): nothing more is asked.
     if (Aborting()) {
         LogPassedOver(told);
         return;

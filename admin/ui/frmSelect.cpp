@@ -20,6 +20,7 @@
 #include "ReferenceLists.h"
 #include "ReportJob.h"
 #include "Settings.h"
+#include "Shutdown.h"
 #include "TranslateForm.h"
 #include "Twips.h"
 #include "WidestText.h"
@@ -906,8 +907,8 @@ bool frmSelect::savePane(const QString &procedure)
             return answer == Prompt::AnswerIgnore;
         }
         // What a save refused stays on the pages for a correction, while their record is
-        // there to take it.
-        m_editsHeld = saved.isRefused() && recordExists();
+        // there to take it; as the windows are unloaded it is told and given up.
+        m_editsHeld = saved.isRefused() && !Unloading() && recordExists();
         // A refusal without a reason was told by the grid that kept its row.
         if (saved.isRefused() && !saved.reason().isEmpty())
             Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);

@@ -25,7 +25,7 @@ bool BenchSite::readArguments(const QStringList &args, int smallIterations, int 
             m_reservations = args[++i].toInt();
             if (m_reservations < 1000)
                 return false;
-        } else if (args[i].startsWith(QLatin1Char('-')))
+        } else if (args[i].startsWith(QLatin1Char('-')) || !m_dataDir.isEmpty())
             return false;
         else
             m_dataDir = args[i];
@@ -35,12 +35,15 @@ bool BenchSite::readArguments(const QStringList &args, int smallIterations, int 
     return true;
 }
 
-bool BenchSite::start(const QStringList &args, int smallIterations, int fullIterations, const QString &usage,
-                      const QDateTime &now, QTextStream &out, QString *error)
+int BenchSite::start(const QStringList &args, int smallIterations, int fullIterations, const QString &usage,
+                     const QDateTime &now, QTextStream &out)
 {
     if (!readArguments(args, smallIterations, fullIterations))
-        return *error = usage, false;
-    return prepare(now, out, error);
+        return BenchUsage(usage);
+    QString error;
+    if (!prepare(now, out, &error))
+        return BenchFail(error);
+    return 0;
 }
 
 LargeSite::Size BenchSite::size() const
@@ -177,6 +180,12 @@ int BenchFail(const QString &text)
 {
     QTextStream(stdout) << text << Qt::endl;
     return 1;
+}
+
+int BenchUsage(const QString &usage)
+{
+    QTextStream(stderr) << usage << Qt::endl;
+    return 2;
 }
 
 double Percentile(std::vector<double> values, double p)

@@ -20,18 +20,19 @@
 class BenchSite
 {
 public:
-    // Reads the arguments after the program name. False on an unknown option or a
-    // reservation count below 1000. --reservations N generates the full site with N
+    // Reads the arguments after the program name. False on an unknown option (--help among
+    // them), an option without its value, a second DATADIR or a reservation count below 1000. --reservations N generates the full site with N
     // reservations (LargeSite::scaled). --ahead DAYS makes people book DAYS ahead of
     // today (default 60), the history as long as before but at least a month more. Without
     // --iterations (or with a count below 1) the count is `smallIterations` for --small,
     // else `fullIterations`. Without DATADIR the site goes into the temporary folder.
     bool readArguments(const QStringList &args, int smallIterations, int fullIterations);
 
-    // The start of a benchmark: readArguments(), then prepare(). False with `usage` in
-    // *error when the arguments are wrong, else with prepare()'s message.
-    bool start(const QStringList &args, int smallIterations, int fullIterations, const QString &usage,
-               const QDateTime &now, QTextStream &out, QString *error);
+    // The start of a benchmark: readArguments(), then prepare(). 0 when the site is ready,
+    // else the code the benchmark exits with: BenchUsage(usage) when the arguments are wrong
+    // (before anything is made), BenchFail() with prepare()'s message when that failed.
+    int start(const QStringList &args, int smallIterations, int fullIterations, const QString &usage,
+              const QDateTime &now, QTextStream &out);
 
     // Makes prepare() work on a copy of an existing site in the temporary folder, so that
     // what one run adds is not there for the next and repeated runs measure the same thing.
@@ -78,6 +79,11 @@ void PrepareBenchProcess();
 // Prints `text` on standard output, where a benchmark prints everything, and gives the
 // exit code of a benchmark that failed.
 int BenchFail(const QString &text);
+
+// The answer to a command line a benchmark cannot read (an option it does not know, --help,
+// an option without its value): `usage` on standard error and the exit code 2, given before
+// the benchmark makes any file or folder.
+int BenchUsage(const QString &usage);
 
 // The value below which the share `p` of the values lie, the nearest rank (0.5: median).
 double Percentile(std::vector<double> values, double p);

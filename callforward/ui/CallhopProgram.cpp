@@ -8,6 +8,7 @@
 #include "McaAdaptor.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "WholeTitle.h"
 #include "ProgramLog.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int CallhopProgram::run()
 {
     QCoreApplication::setApplicationName(QStringLiteral("callhop"));
     QCoreApplication::setOrganizationName(QStringLiteral("Deskora"));
+    InstallWholeTitles();
 
     // The per-user store alone, as CallhopSettingsFiles says.
     const CallForwardSettings::Reader reader = [](const QString &section, const QString &key, const QString &def) {
@@ -72,8 +74,13 @@ int CallhopProgram::run()
     QString dataDirectory = reader(QLatin1String(database.section), QLatin1String(database.key), QDir::currentPath());
     dataDirectory.replace(QLatin1Char('\\'), QLatin1Char('/'));
     Clock &clock = Clock::instance();
+    // The last line posted: what the run ended on.
+    QString last;
     CallHopLog log(ProgramLog::chooseDirectory(QCoreApplication::applicationDirPath(), dataDirectory), clock);
-    log.setShow([this](const QString &message) { showMessage(message); });
+    log.setShow([this, &last](const QString &message) {
+        last = message;
+        showMessage(message);
+    });
 
     // A setting held to its range is said in the program's own log, while the log lives.
     SetSettingsLog([&log](const QString &line) { log.PostMessage(line); });
@@ -109,6 +116,8 @@ int CallhopProgram::run()
     case ForwardBatch::RunOutcome::ShutDown:
         return 0;
     case ForwardBatch::RunOutcome::AdaptorFailed:
+        // The window goes at once: started by hand, the person reads why where they typed.
+        std::fprintf(stderr, "callhop: %s\n", qPrintable(last));
         QApplication::beep();
         return 1;
     case ForwardBatch::RunOutcome::Failed:

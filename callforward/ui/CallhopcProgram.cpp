@@ -7,6 +7,7 @@
 #include "RequestHandler.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "WholeTitle.h"
 #include "WriterLock.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
 {
     QCoreApplication::setApplicationName(QStringLiteral("callhopc"));
     QCoreApplication::setOrganizationName(QStringLiteral("Deskora"));
+    InstallWholeTitles();
 
     QString directory = QCoreApplication::applicationDirPath();
     bool once = false;
@@ -76,6 +78,15 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     m_log = std::make_unique<CallHopLog>(directory, clock);
     const auto show = ShowOnLabel(AddMessageLabel(m_window.get()));
     m_log->setShow(show);
+
+    // The folder first: its log lies in the gateway folder, below every folder the check may
+    // refuse, where nobody looks for why. A refusal is said in the window and, started by hand,
+    // where the person looks.
+    if (const Outcome usable = CheckGatewayFolder(directory); !usable) {
+        show(usable.reason());
+        std::fprintf(stderr, "callhopc: %s\n", qPrintable(usable.reason()));
+        return 1;
+    }
 
     // A setting held to its range is said in the program's own log.
     SetSettingsLog([this](const QString &line) { m_log->PostMessage(line); });
@@ -94,12 +105,6 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
         return 1;
     }
     m_settings = *settings;
-    if (const Outcome usable = CheckGatewayFolder(directory); !usable) {
-        m_log->PostFailure(usable.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Gateway Folder"));
-        // Started by hand, it is told where the person looks too.
-        std::fprintf(stderr, "callhopc: %s\n", qPrintable(usable.reason()));
-        return 1;
-    }
     // One answerer per directory: a second would take the first one's claims for
     // interrupted ones. A lock left by a killed callhopc is taken over.
     // Only a lock that another program holds is another callhopc's; a lock file that cannot

@@ -6,7 +6,7 @@
 #include "Shutdown.h"
 
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

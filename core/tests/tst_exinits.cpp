@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "TestFixture.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include <QHash>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

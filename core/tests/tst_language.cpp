@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "TestDataDir.h"
 #include "TestFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <memory>

@@ -3,6 +3,7 @@
 #include "ProgramArt.h"
 #include "QtPrompt.h"
 #include "Shutdown.h"
+#include "WholeTitle.h"
 #include "WindowUnloader.h"
 #include "frmProgress.h"
 
@@ -14,6 +15,7 @@ void NameProgram(const QString &name, const QString &displayName)
     QApplication::setApplicationDisplayName(displayName);
     QApplication::setOrganizationName(QStringLiteral("Deskora"));
     QApplication::setWindowIcon(ProgramArt::applicationIcon());
+    InstallWholeTitles();
 }
 
 void StartSplashProgram(const QString &name, const QString &displayName)

@@ -4,8 +4,8 @@
 
 // The start the programs share, called once the QApplication is made.
 
-// Names the program for its settings (organization Deskora) and its windows, and gives it
-// the program's icon.
+// Names the program for its settings (organization Deskora) and its windows, gives it the
+// program's icon and keeps every window's title whole in its frame (WholeTitle.h).
 void NameProgram(const QString &name, const QString &displayName);
 
 // NameProgram(), then what the programs that open through the splash share: the last window

@@ -2,6 +2,7 @@
 
 #include "BareWindow.h"
 #include "Clock.h"
+#include "WholeTitle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,24 +27,8 @@ QString titleOrProgram(const QString &title)
     return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
 }
 
-// A box at least this wide shows its whole title in the frame: the caption in the title
-// bar's (bold) font, beside the window icon and the frame's three buttons, each with the
-// padding around it and the label's own. A box only as wide as its prompt cuts a title
-// longer than the prompt line. The frame shows the title as Qt hands it over: followed by
-// the program's name after a dash, unless it ends in that name. The window manager draws
-// the title in a font of its own, which the program cannot ask for; eight line heights
-// hold a title whole under openbox's default theme.
-int captionWidth(const QString &title)
-{
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    const QString program = QGuiApplication::applicationDisplayName();
-    const QString framed = title.endsWith(program) ? title : title + QStringLiteral(" \u2014 ") + program;
-    return metrics.horizontalAdvance(framed) + 8 * metrics.height();
-}
-
-// Widens `box` until its frame holds its whole title: `fullWidth`, a control across the box's
+// Widens `box` until its frame holds its whole title (a box only as wide as its prompt cuts a
+// title longer than the prompt line): `fullWidth`, a control across the box's
 // whole width, is given the width the title needs. The box's layout sizes the rest (a message
 // box fixes its own size from its layout when it shows, so a width given to the box itself
 // would not hold).
@@ -52,7 +37,7 @@ void widenForTitle(QDialog *box, QWidget *fullWidth)
     if (!fullWidth)
         return;
     const QMargins margins = box->layout() ? box->layout()->contentsMargins() : QMargins();
-    fullWidth->setMinimumWidth(captionWidth(box->windowTitle()) - margins.left() - margins.right());
+    fullWidth->setMinimumWidth(WholeTitleWidth(box->windowTitle()) - margins.left() - margins.right());
 }
 
 // The keys and clicks a box takes, for as long as it is up (from the application, before any

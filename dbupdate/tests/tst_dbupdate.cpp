@@ -89,6 +89,8 @@ private slots:
     void cancelAtBackupLeavesEveryFile();
     void firstInstallation();
     void firstInstallationWithoutTemplate();
+    void firstInstallationNeverTakesADatabasesPlace_data();
+    void firstInstallationNeverTakesADatabasesPlace();
 
     void refusesBadInput_data();
     void refusesBadInput();
@@ -619,14 +621,71 @@ void tst_DbUpdate::firstInstallationWithoutTemplate()
     QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"dbmigrate.LOG"});
 }
 
+void tst_DbUpdate::firstInstallationNeverTakesADatabasesPlace_data()
+{
+    QTest::addColumn<bool>("putBack");
+    // A member of the site moved DKR.MDB away, its write-ahead log left in the folder, and puts
+    // it back as dbmigrate is about to rename the template: the database and its log stay.
+    QTest::newRow("a database put back before the rename") << true;
+    // Nothing comes back: the side files of the database that is gone would be taken for the
+    // template's own journal, and go.
+    QTest::newRow("side files of a database that is gone") << false;
+}
+
+void tst_DbUpdate::firstInstallationNeverTakesADatabasesPlace()
+{
+    QFETCH(bool, putBack);
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    const QString away = file(QStringLiteral("moved-away.mdb"));
+    QVERIFY(QFile::rename(file(QStringLiteral("DKR.MDB")), away));
+    for (const char *side : {"DKR.MDB-wal", "DKR.MDB-journal"}) {
+        QFile log(file(QLatin1String(side)));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        QVERIFY(log.write(QByteArray("what the database holds beyond its file: ") + side) > 0);
+    }
+    const auto template0 = snapshot(dir()).value(QStringLiteral("DKRBASE.MDB")).section(' ', 2);
+    auto before = snapshot(dir(), {QStringLiteral("dbmigrate.LOG")});
+    before.insert(QStringLiteral("DKR.MDB"), before.take(QStringLiteral("moved-away.mdb")));
+
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update "));
+    NoProgress progress;
+    DatabaseUpdate update(dir(), QStringLiteral("/nowhere"), progress, prompt);
+    QStringList steps;
+    update.setStepHook([&](const QString &step) {
+        steps << step;
+        if (putBack && step == QLatin1String("Before Template Renamed"))
+            QVERIFY(QFile::rename(away, file(QStringLiteral("DKR.MDB"))));
+    });
+    const DatabaseUpdate::UpdateReport report = update.run();
+    QVERIFY(steps.contains(QStringLiteral("Before Template Renamed")));
+    const QString said = prompt.records().value(0).text;
+    if (putBack) {
+        QCOMPARE(report.end, DatabaseUpdate::UpdateEnd::Stopped);
+        QVERIFY2(said.contains(QStringLiteral("A DKR.MDB was put in ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral(" while dbmigrate ran, by another program or user: it is kept as it stands")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Nothing was changed.")), qPrintable(said));
+        // Every file as it stood, the database and its side files under their names.
+        QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
+    } else {
+        QCOMPARE(report.end, DatabaseUpdate::UpdateEnd::Complete);
+        QVERIFY2(said.contains(QStringLiteral("Data Update Complete, 0 Exceptions")), qPrintable(said));
+        QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"DKR.MDB", "dbmigrate.LOG", "moved-away.mdb"}));
+        QCOMPARE(snapshot(dir()).value(QStringLiteral("DKR.MDB")).section(' ', 2), template0);
+    }
+}
+
 void tst_DbUpdate::pipeAtADatabaseNameIsToldAtOnce_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("complete");
     QTest::addColumn<QString>("expect");
-    // A search for DKR.MDB finds no ordinary file: a first installation, whose template takes
-    // the name.
-    QTest::newRow("DKR.MDB") << "DKR.MDB" << true << "Data Update Complete, 0 Exceptions";
+    // A search for DKR.MDB finds no ordinary file: a first installation, whose template never
+    // takes the name of whatever stands there.
+    QTest::newRow("DKR.MDB") << "DKR.MDB" << false << "A DKR.MDB was put in";
     QTest::newRow("DKRBASE.MDB") << "DKRBASE.MDB" << false << "DKRBASE.MDB was not found";
     QTest::newRow("DKR.MDB's write-ahead log") << "DKR.MDB-wal" << false << "-wal': it is not a plain file";
     QTest::newRow("DKR.MDB's journal") << "DKR.MDB-journal" << false << "-journal': it is not a plain file";

@@ -2,6 +2,7 @@
 
 #include "FloorGeometry.h"
 #include "LocatorSettings.h"
+#include "MapPrinter.h"
 #include "Progress.h"
 #include "ReferenceLists.h"
 #include "Settings.h"
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -38,20 +38,19 @@ QPixmap markerPicture()
     return picture;
 }
 
-void printOnPrinter(const QImage &image)
+// The window's image on one landscape page: what the person is told (MapPrinter::told).
+QString printOnPrinter(const QImage &image, const QString &pdfPath)
 {
-    QPrinter printer;
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QDir::home().filePath(QStringLiteral("deskora-map.pdf")));
-    }
-    printer.setPageOrientation(QPageLayout::Landscape);
+    MapPrinter target(pdfPath);
+    QPrinter &printer = target.printer();
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return target.told(false);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
     painter.drawImage(QRect(QPoint(0, 0), size), image);
+    painter.end();
+    return target.told(true);
 }
 
 int twips(int pixels)
@@ -62,7 +61,7 @@ int twips(int pixels)
 } // namespace
 
 frmLocat::frmLocat(ReferenceLists &lists, QWidget *parent)
-    : QDialog(parent), m_lists(lists), m_printImage(printOnPrinter)
+    : QDialog(parent), m_lists(lists), m_pdfPath(QDir::home().filePath(QStringLiteral("deskora-map.pdf")))
 {
     setObjectName(QStringLiteral("frmLocat"));
     setWindowTitle(QStringLiteral("Deskora Locator"));
@@ -91,6 +90,11 @@ frmLocat::frmLocat(ReferenceLists &lists, QWidget *parent)
     cancel->setObjectName(QStringLiteral("Cancel"));
     connect(print, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(1); });
     connect(cancel, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(2); });
+    // The window's status line, on the toolbar's row beside its buttons: where a map went.
+    lblStatus = new QLabel(Toolbar1);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setContentsMargins(8, 0, 0, 0);
+    Toolbar1->addWidget(lblStatus);
     picLabel = new QWidget(this);
     picLabel->setObjectName(QStringLiteral("picLabel"));
     picLabel->setFixedHeight(4);
@@ -223,8 +227,9 @@ void frmLocat::imgMain_MouseDown(const QPoint &pixels)
 void frmLocat::Toolbar1_ButtonClick(int button)
 {
     if (button == 1) {
-        if (m_printImage)
-            m_printImage(grab().toImage());
+        // Grabbed before the line changes: the page shows the map, not the last print's word.
+        const QImage image = grab().toImage();
+        lblStatus->setText(m_printImage ? m_printImage(image) : printOnPrinter(image, m_pdfPath));
     } else if (button == 2) {
         ClickX = 0;
         ClickY = 0;

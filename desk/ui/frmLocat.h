@@ -56,8 +56,12 @@ public:
     void imgMain_MouseDown(const QPoint &pixels);
     void Toolbar1_ButtonClick(int button);
 
-    // What Print does with the window's image (the printer by default).
-    void setImagePrinter(std::function<void(const QImage &)> printer) { m_printImage = std::move(printer); }
+    // What Print does with the window's image, answering what the status line says (the
+    // printer by default).
+    void setImagePrinter(std::function<QString(const QImage &)> printer) { m_printImage = std::move(printer); }
+    // Where Print writes the map where no printer is installed (deskora-map.pdf in the home
+    // folder by default).
+    void setPdfPath(const QString &path) { m_pdfPath = path; }
 
     // The markers made so far (element i marks list entry i) and the pop-up label.
     QList<QLabel *> markers() const { return m_markers; }
@@ -86,7 +90,9 @@ private:
     QList<QLabel *> m_markers;
     QPixmap m_picture;
     QString m_popText;
-    std::function<void(const QImage &)> m_printImage;
+    QLabel *lblStatus;
+    QString m_pdfPath;
+    std::function<QString(const QImage &)> m_printImage;
 };
 
 } // namespace Desk

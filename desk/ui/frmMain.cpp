@@ -25,6 +25,7 @@
 #include "ReferenceLists.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "ShutdownTimer.h"
 #include "WaitListInTray.h"
 #include "WaitListTray.h"
 #include "WidestText.h"
@@ -164,11 +165,8 @@ frmMain::frmMain(QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(30000);
-    // Its checks' boxes come by themselves, over whatever the person is typing into.
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        const BoxComesByItself unasked;
-        Timer1_Timer();
-    });
+    // The shutdown check at every tick, then the wait list's.
+    m_shutdownTimer = new ShutdownTimer(Timer1, kModule, [this](bool answering) { checkWaitList(answering); });
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
@@ -590,28 +588,13 @@ void frmMain::StatusBar1_PanelClick(int panel)
 
 void frmMain::Timer1_Timer()
 {
-    // The shutdown check runs at every tick, whatever window is up: a hold or the log-off ends
-    // the program from under a dialog or a box (its unload closes the windows, and the process
-    // ends there). While this tick's own box is up (the check's, the wait-list check's), the
-    // timer is not delivered again: the check runs meanwhile at the timer's period all the same.
-    // Its wait lets events through so its reason is painted; a tick that comes due meanwhile
-    // must not start a second check inside the first.
+    m_shutdownTimer->tick();
+}
+
+void frmMain::checkWaitList(bool answering)
+{
     // A window that waits for an answer (an error box, the log's name, the reservation dialog,
-    // a menu) is answered first by what needs a box: the wait-list check, and the box of a
-    // check that failed, wait for the first tick after it closes, so that a click or a key
-    // meant for that window never lands on this one.
-    if (m_checking)
-        return;
-    const ShutdownCheckMeanwhile meanwhile(kModule, Timer1->interval());
-    const bool answering = WindowWaitsForAnswer();
-    {
-        m_checking = true;
-        const auto done = qScopeGuard([this] { m_checking = false; });
-        const std::optional<ShutdownCheck> check =
-            CheckShutdownOnTimer(kModule, answering ? ShutdownBox::Waits : ShutdownBox::Shown);
-        if ((check && *check == ShutdownCheck::Ending) || AppControl::quitRequested())
-            return;
-    }
+    // a menu) is answered first: the wait-list check waits for the first tick after it closes.
     if (m_checkingWaitList || answering || WindowWaitsForAnswer())
         return;
     m_checkingWaitList = true;
@@ -805,7 +788,7 @@ void frmMain::closeEvent(QCloseEvent *event)
 {
     // While the shutdown check shows its reason, the frame's close button is passed over:
     // the check ends the program itself (its own unload closes the window).
-    if (m_checking && event->spontaneous()) {
+    if (m_shutdownTimer->checking() && event->spontaneous()) {
         event->ignore();
         return;
     }

@@ -15,6 +15,7 @@ class QMenu;
 class QTabBar;
 class QTimer;
 class QToolBar;
+class ShutdownTimer;
 class frmAbout;
 class frmLog;
 class frmQuickReport;
@@ -137,6 +138,9 @@ private:
     void buildStatusBar();
     void bindTabKeys();
     void updateClockPanels();
+    // The tick's work after the shutdown check: the wait list tidied and counted, its failure
+    // in a box (see ShutdownTimer).
+    void checkWaitList(bool answering);
     void refillSelectedTab() { FillMainList(selectedTab()); }
     Outcome loadAllLists(int fromPercent, int toPercent);
     // Runs a list command on the selected item; does nothing when none is selected.
@@ -168,9 +172,9 @@ private:
     int m_inTrayImage = 0;
     bool m_unloading = false;
     bool m_filling = false;
-    bool m_shown = false;            // shown at least once: the list was filled
-    bool m_checking = false;         // a timer tick's shutdown check is running (it may wait)
-    bool m_checkingWaitList = false; // a timer tick's wait-list check is running (its box may be up)
+    bool m_shown = false;                     // shown at least once: the list was filled
+    ShutdownTimer *m_shutdownTimer = nullptr; // Timer1's check (owned by Timer1)
+    bool m_checkingWaitList = false;          // a timer tick's wait-list check is running (its box may be up)
 };
 
 } // namespace Desk

@@ -5,7 +5,7 @@
 #include "PersonEntity.h"
 #include "ScriptedPrompt.h"
 
-#include <QtTest>
+#include <QTest>
 
 // Rename and delete of persons, locations and the records known by name: which tables
 // each rewrites or clears, the questions asked first, the refusals, and that a failure

@@ -5,7 +5,7 @@
 #include "ScriptedPrompt.h"
 #include "SelectValuesModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The main list's add, rename, delete and open commands with their lists, the
 // find-or-create checks, record copies, the link editor's storage and the asset editor.

@@ -3,7 +3,7 @@
 #include "WholeWrite.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 // What a whole write and a reported read show when they cannot finish: the error box with
 // the failure's description, number, module, procedure and the step the body was on; the

@@ -18,7 +18,7 @@
 #include "VoiceManager.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace Linewatch;
 

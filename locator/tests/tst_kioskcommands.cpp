@@ -3,6 +3,7 @@
 // return reservation, also when the kiosk program is killed halfway (the test program
 // starts a copy of itself as that kiosk, see vacateMain).
 
+#include "AppControl.h"
 #include "ChildProcess.h"
 #include "Database.h"
 #include "KioskCommands.h"
@@ -342,6 +343,78 @@ private slots:
         prompt->expectInput(QStringLiteral("Ann"), false, QStringLiteral("Enter your name for the log file"));
         QCOMPARE(kiosk.bookRoom(listing, 0, "Desk 257"), 257);
         QCOMPARE(reservations().size(), before + 1);
+    }
+
+    // With the site's log on, every change the kiosk stores is logged under the name the person
+    // types, asked once the change can be made and before its write: the vacate too, whose
+    // shortening and return booking are one transaction in which nobody can be asked. No entry
+    // is stored without a user.
+    void everyKioskChangeIsLoggedUnderTheNameTyped_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("vacate for the rest") << "vacate" << QStringList{"Moved"};
+        QTest::newRow("vacate with its return booking") << "return" << QStringList{"Moved", "Add"};
+        QTest::newRow("reserve from the profile") << "profile" << QStringList{"Add"};
+        QTest::newRow("a touched room") << "room" << QStringList{"Add"};
+    }
+    void everyKioskChangeIsLoggedUnderTheNameTyped()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, changes);
+        QVERIFY(SaveSetting(SettingKeys::DatabaseLogging, QStringLiteral("1")));
+        KioskCommands kiosk(model, *log);
+        const auto nameAsked = [this] {
+            prompt->expectInput(QStringLiteral("Ann Adams"), false, QStringLiteral("Enter your name for the log file"));
+        };
+        if (command == QLatin1String("vacate") || command == QLatin1String("return")) {
+            const bool withReturn = command == QLatin1String("return");
+            addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = withReturn ? At(2026, 3, 7, 17) : At(2026, 3, 4, 18), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+            model.rebuild(*site->openMain());
+            LocatorModel::Item adams = person("Adams, Ann");
+            QVERIFY(kiosk.beginVacate(*adams));
+            nameAsked();
+            prompt->expectMessage(Prompt::AnswerOk, withReturn ? "Room Vacated, Return Reservation Confirmed" : "Room Vacated");
+            QVERIFY(kiosk.finishVacate(*adams, "42", withReturn ? At(2026, 3, 5) : kiosk.vacateEnd()));
+        } else if (command == QLatin1String("profile")) {
+            nameAsked();
+            QCOMPARE(kiosk.ReserveFromProfile(*person("Adams, Ann"), "42", At(2026, 3, 4, 17)), 257);
+        } else {
+            const KioskCommands::Listing listing =
+                kiosk.ShowCurrentAvailable(person("Adams, Ann"), "42", At(2026, 3, 4, 16), 1, {});
+            nameAsked();
+            QCOMPARE(kiosk.bookRoom(listing, 0, "Desk 257"), 257);
+        }
+        QVERIFY2(prompt->allAnswered(), "the name was not asked");
+
+        Result<std::unique_ptr<Database>> logged = Database::open(site->dataDir() + "/DKRLOG.MDB");
+        QVERIFY2(logged, qPrintable(logged.reason()));
+        const DbRows entries = *(*logged)->query("SELECT quote(\"User\") AS Who, Change FROM Log ORDER BY ChangeID");
+        QStringList stored, users;
+        for (const DbRow &entry : entries) {
+            stored << entry.text("Change");
+            users << entry.text("Who");
+        }
+        QCOMPARE(stored, changes);
+        QCOMPARE(users, QStringList(changes.size(), QStringLiteral("'Ann Adams'")));
+    }
+
+    // A vacate whose person gives no name for the log writes nothing: the room stays held.
+    void vacateWithoutALogNameWritesNothing()
+    {
+        QVERIFY(SaveSetting(SettingKeys::DatabaseLogging, QStringLiteral("1")));
+        const qint64 id = addReservation(*db, {.asset = 257, .start = At(2026, 3, 4, 8), .end = At(2026, 3, 4, 18), .name = "Adams, Ann", .last = "Adams", .first = "Ann"});
+        model.rebuild(*site->openMain());
+        LocatorModel::Item adams = person("Adams, Ann");
+        KioskCommands kiosk(model, *log);
+        QVERIFY(kiosk.beginVacate(*adams));
+        // The program is ending as the name is asked: Cancel, and nothing more is asked.
+        AppControl::requestQuit();
+        prompt->expectInput(QString(), true, QStringLiteral("Enter your name for the log file"));
+        QVERIFY(!kiosk.finishVacate(*adams, "42", kiosk.vacateEnd()));
+        TestFixture::forgetProgramQuit();
+        QCOMPARE(db->query("SELECT \"End\" FROM Reservation WHERE ID = :id", {{"id", id}})->first().dateTime("End"), At(2026, 3, 4, 18));
+        QCOMPARE(db->query("SELECT * FROM \"Note\"")->size(), 0);
     }
 
     void roomChoiceWithoutSpaceType()

@@ -1,24 +1,20 @@
 #include "FloorPlanPrint.h"
 
 #include "FloorGeometry.h"
+#include "MapPrinter.h"
 #include "Settings.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
-bool FloorPlanPrint::print(const QPixmap &plan, const QList<Mark> &marks, const QString &pdfPath)
+QString FloorPlanPrint::print(const QPixmap &plan, const QList<Mark> &marks, const QString &pdfPath)
 {
-    QPrinter printer;
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath.isEmpty() ? JoinPath(QDir::homePath(), QStringLiteral("wherabout-map.pdf")) : pdfPath);
-    }
-    printer.setPageOrientation(QPageLayout::Landscape);
+    MapPrinter target(pdfPath.isEmpty() ? JoinPath(QDir::homePath(), QStringLiteral("wherabout-map.pdf")) : pdfPath);
+    QPrinter &printer = target.printer();
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return target.told(false);
     // The page in twips, as the marker arithmetic counts.
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale = printer.resolution() / 1440.0;
@@ -31,5 +27,5 @@ bool FloorPlanPrint::print(const QPixmap &plan, const QList<Mark> &marks, const 
         painter.drawText(QPoint(at.x(), at.y() + FloorGeometry::MarkerSide + painter.fontMetrics().ascent()), mark.caption);
     }
     painter.end();
-    return true;
+    return target.told(true);
 }

@@ -17,7 +17,9 @@ public:
         QString caption;
     };
 
-    // Prints `plan` with `marks` on the installed printer, or into a PDF file at `pdfPath`
-    // where no printer is installed; false when the page could not be begun.
-    static bool print(const QPixmap &plan, const QList<Mark> &marks, const QString &pdfPath);
+    // Prints `plan` with `marks` on the installed printer, or where none is installed into a
+    // PDF file at `pdfPath` (empty: wherabout-map.pdf in the home folder). What the person is
+    // told: where the file went, or that the page could not be begun; empty for a page a
+    // printer took.
+    static QString print(const QPixmap &plan, const QList<Mark> &marks, const QString &pdfPath);
 };

@@ -4,13 +4,27 @@
 #include "GuiMiscUi.h"
 #include "LocatorSettings.h"
 #include "Prompt.h"
+#include "SiteFolder.h"
 
 #include <QFileDialog>
+#include <QHash>
 #include <QFileInfo>
 #include <QImageReader>
 
 QList<QPixmap> LevelPictures::load(int levels, QWidget *parent, bool kiosk)
 {
+    // A picture is shown only from a folder the site's programs may use (dkfloors draws into
+    // none other): in one that others may write, anyone may put a picture of their own in the
+    // site's place. Each folder is judged once a load; the refusal, empty where it may be used.
+    QHash<QString, QString> refusals;
+    const auto refusalOf = [&refusals](const QString &path) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!refusals.contains(folder)) {
+            const Outcome usable = SiteFolder::check(folder, QStringLiteral("pictures folder"));
+            refusals.insert(folder, usable ? QString() : usable.reason());
+        }
+        return refusals.value(folder);
+    };
     QList<QPixmap> pictures;
     for (int level = 0; level <= levels; ++level) {
         pictures.append(QPixmap());
@@ -29,6 +43,10 @@ QList<QPixmap> LevelPictures::load(int levels, QWidget *parent, bool kiosk)
         while (!path.isEmpty()) {
             if (!QFileInfo(path).isFile()) {
                 Prompt::instance().message(path + QStringLiteral(" Cannot be Loaded"));
+                break;
+            }
+            if (const QString refused = refusalOf(path); !refused.isEmpty()) {
+                Prompt::instance().message(path + QStringLiteral(" Cannot be Loaded: ") + refused);
                 break;
             }
             pictures[level] = read(path);

@@ -962,7 +962,10 @@ void frmMain::printPosition(const Position &position)
     QList<FloorPlanPrint::Mark> marks{{cmdThere->pixmap(), QPoint(position.X, position.Y), lblThere->text()}};
     if (const auto here = FloorGeometry::herePoint(position.Level, {.level = nLocLevel, .x = nLocX, .y = nLocY, .defX = nDefX, .defY = nDefY}))
         marks.append({cmdHere->pixmap(), *here, lblHere->text()});
-    FloorPlanPrint::print(m_pictures[position.Level], marks, m_pdfPath);
+    // A map that went into a file, or nowhere, is no page the person sees come out: they are
+    // told where it went, for the time a timed message stands, and it goes by itself.
+    if (const QString told = FloorPlanPrint::print(m_pictures[position.Level], marks, m_pdfPath); !told.isEmpty())
+        TimedMessage::show(told, 5);
 }
 
 void frmMain::hint(int left, int top, const QString &text)

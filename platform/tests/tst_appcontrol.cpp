@@ -6,7 +6,10 @@
 #include "ScriptedPrompt.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTest>
+
+#include <optional>
 
 class tst_AppControl : public QObject
 {
@@ -72,6 +75,36 @@ private slots:
         QCOMPARE(AppControl::exitCode(), 1);
         AppControl::reset();
         QVERIFY(!AppControl::ending());
+    }
+
+    // Ending at once runs no destructor: what objects promise to do at the end is done by
+    // their end hooks first, the latest first, then the end handler runs. A hook whose owner
+    // went (or did the work) does not run, and without an end handler (tests, where every
+    // object still goes its usual way) none does.
+    void endHooksRunBeforeTheEndHandler_data()
+    {
+        QTest::addColumn<bool>("handler");
+        QTest::addColumn<QStringList>("done");
+        QTest::newRow("end handler installed") << true << QStringList{"file", "folder", "end"};
+        QTest::newRow("no end handler") << false << QStringList{};
+    }
+    void endHooksRunBeforeTheEndHandler()
+    {
+        QFETCH(bool, handler);
+        QFETCH(QStringList, done);
+        QStringList ran;
+        if (handler)
+            AppControl::setEndHandler([&ran](int) { ran << QStringLiteral("end"); });
+        const EndHook folder([&ran] { ran << QStringLiteral("folder"); });
+        std::optional<EndHook> gone(EndHook([&ran] { ran << QStringLiteral("gone"); }));
+        EndHook file([&ran] { ran << QStringLiteral("file"); });
+        EndHook moved = std::move(file);
+        gone.reset();
+        AppControl::endNow(0);
+        QCOMPARE(ran, done);
+        // A hook runs once.
+        AppControl::endNow(0);
+        QCOMPARE(ran.count(QStringLiteral("file")), handler ? 1 : 0);
     }
 
     // Once the program ends nothing is shown: every question is passed over and answered the

@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "Outcome.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_Outcome : public QObject
 {

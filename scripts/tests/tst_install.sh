@@ -75,11 +75,12 @@ mkdir "$home"
 if [ "$(id -u)" -eq 0 ]; then
     user=53104
     chown "$user:$user" "$home"
-    as_user() { setpriv --reuid="$user" --regid="$user" --groups=53100 --inh-caps=-all -- "$@"; }
+    asUser=(setpriv --reuid="$user" --regid="$user" --groups=53100 --inh-caps=-all --)
 else
     echo "not root: the installation is run by this user, not by another user of the site"
-    as_user() { "$@"; }
+    asUser=()
 fi
+as_user() { "${asUser[@]}" "$@"; }
 # As from a shell without a login session: no runtime folder, no display. In a sanitized build
 # the programs leave leaks of the libraries they use to the tests that look for them (the
 # suppressions may lie where that user cannot read them).
@@ -118,7 +119,10 @@ grep -q "cannot open\|cannot find" "$tmp/call.out" && fail "ringdesk on the demo
 # words about the session go nowhere, and its libraries load.
 empty=$home/empty
 site_user mkdir -p "$empty/windows"
-as_user "${clean[@]}" QT_QPA_PLATFORM=offscreen DKR_WINDIR="$empty/windows" \
+# Started without a function or subshell between, so that $! is dkmain itself (each command
+# execs the next) and the kill below reaches it; the runtime folder it makes, which a kill
+# leaves, goes into the test's own folder.
+"${asUser[@]}" "${clean[@]}" QT_QPA_PLATFORM=offscreen TMPDIR="$empty" DKR_WINDIR="$empty/windows" \
     XDG_CONFIG_HOME="$empty" /bin/sh -c 'cd "$1" && exec "$2"' sh "$empty" "$prefix/bin/dkmain" > /dev/null 2> "$tmp/dkmain.err" &
 dkmain=$!
 for _ in $(seq 600); do

@@ -1,8 +1,10 @@
 // The README's "A site of several users" as a new site would follow it: every indented line of
-// the section run in order as root (the programs installed into a prefix and the site made
-// under a folder of /tmp instead of /opt/deskora and /srv/deskora), the group named deskora
-// made and alice put in it; then alice, logged in anew through the section's
-// /etc/profile.d/deskora.sh under umask 077, calls ringdesk's immediate line and is answered,
+// the section run in order as root under a hardened system's umask 077 (the programs installed
+// into a prefix and the site made under a folder of /tmp instead of /opt/deskora and
+// /srv/deskora), the group named deskora made and alice put in it, and bob too; each logs in
+// anew through the section's /etc/profile.d/deskora.sh, alice under umask 077 and bob under
+// 022, and gets the site's settings without a word. Then alice calls ringdesk's immediate line
+// and is answered,
 // runs caretrack's Work Requests report and starts wherabout for the first time: the map shows,
 // and nothing is asked; at the kiosk she reserves a room for a person, and by the lines of the
 // section "callhop on the site" she runs callhop, which forwards the desks taken now.
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -41,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <grp.h>
+#include <sys/stat.h>
 #include <memory>
 #include <pwd.h>
 #include <unistd.h>
@@ -49,9 +53,11 @@
 namespace {
 
 // The person of the README's group step, and the numbers given to her where the machine has
-// no user of that name.
+// no user of that name; and a second person of the site, who logs in under umask 022.
 const char *const kUser = "alice";
 constexpr uid_t kNewUid = 53110;
+const char *const kSecondUser = "bob";
+constexpr uid_t kSecondUid = 53111;
 // Set in the program started anew inside its own mount namespace.
 const char *const kNamespaceMark = "DESKORA_README_SITE_NAMESPACE";
 // The first argument of the program started anew as alice: it runs her steps.
@@ -214,22 +220,59 @@ class tst_ReadmeSite : public QObject
     QString m_home;
     uid_t m_uid = 0;
     gid_t m_gid = 0;
+    QString m_secondHome;
+    gid_t m_secondGid = 0;
     bool m_etcMounted = false;
 
     QString path(const QString &name) const { return QDir(m_tmp->path()).filePath(name); }
 
-    // `command` run by alice as a login of hers runs it: a clean environment, umask 077, her
-    // home, the groups the system gives her, and the site's /etc/profile.d/deskora.sh read.
-    QString asAlice(const QString &command, int *code)
+    // `command` run by `user` as a login of theirs runs it: a clean environment, `umask`, their
+    // home, the groups the system gives them, and the site's /etc/profile.d/deskora.sh read.
+    static QString asUser(const char *user, gid_t gid, const QString &home, const char *umask, const QString &command,
+                          int *code)
     {
         return run(QStringLiteral("setpriv"),
-                   {QStringLiteral("--reuid=%1").arg(QLatin1String(kUser)), QStringLiteral("--regid=%1").arg(m_gid),
+                   {QStringLiteral("--reuid=%1").arg(QLatin1String(user)), QStringLiteral("--regid=%1").arg(gid),
                     QStringLiteral("--init-groups"), QStringLiteral("--inh-caps=-all"), QStringLiteral("--"),
-                    QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("HOME=") + m_home,
+                    QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("HOME=") + home,
                     QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("LANG=en_US.UTF-8"),
                     QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                    QStringLiteral("umask 077 && cd \"$HOME\" && . /etc/profile.d/deskora.sh && ") + command},
+                    QStringLiteral("umask %1 && cd \"$HOME\" && . /etc/profile.d/deskora.sh && ").arg(QLatin1String(umask))
+                        + command},
                    code);
+    }
+    QString asAlice(const QString &command, int *code) { return asUser(kUser, m_gid, m_home, "077", command, code); }
+
+    // A person of the site on this machine: their numbers, made where the machine has no user
+    // of that name, and their home.
+    bool addUser(const char *name, uid_t newUid, const QString &home, uid_t *uid, gid_t *gid)
+    {
+        if (const passwd *known = ::getpwnam(name)) {
+            *uid = known->pw_uid;
+            *gid = known->pw_gid;
+        } else {
+            QFile users(QStringLiteral("/etc/passwd"));
+            if (!users.open(QIODevice::Append))
+                return false;
+            users.write(QStringLiteral("%1:x:%2:%2::%3:/bin/sh\n").arg(QLatin1String(name)).arg(newUid).arg(home).toLocal8Bit());
+            *uid = newUid;
+            *gid = newUid;
+        }
+        return QDir().mkpath(home) && ::chown(QFile::encodeName(home).constData(), *uid, *gid) == 0
+               && QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Octal mode and group of `name`, as "0640 deskora".
+    static QString modeAndGroup(const QString &name)
+    {
+        struct stat status
+        {};
+        if (::stat(QFile::encodeName(name).constData(), &status) != 0)
+            return QStringLiteral("missing");
+        const group *owner = ::getgrgid(status.st_gid);
+        return QStringLiteral("%1 %2")
+            .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'))
+            .arg(owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(status.st_gid));
     }
 
 private slots:
@@ -258,19 +301,15 @@ private slots:
             QVERIFY2(code == 0, qPrintable(said));
         }
         m_home = path(QStringLiteral("home"));
-        QVERIFY(QDir().mkpath(m_home));
-        if (const passwd *known = ::getpwnam(kUser)) {
-            m_uid = known->pw_uid;
-            m_gid = known->pw_gid;
-        } else {
-            QFile users(QStringLiteral("/etc/passwd"));
-            QVERIFY(users.open(QIODevice::Append));
-            users.write(QStringLiteral("%1:x:%2:%2::%3:/bin/sh\n").arg(QLatin1String(kUser)).arg(kNewUid).arg(m_home).toLocal8Bit());
-            m_uid = kNewUid;
-            m_gid = kNewUid;
-        }
-        QCOMPARE(::chown(QFile::encodeName(m_home).constData(), m_uid, m_gid), 0);
-        QVERIFY(QFile::setPermissions(m_home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(addUser(kUser, kNewUid, m_home, &m_uid, &m_gid));
+        m_secondHome = path(QStringLiteral("home-bob"));
+        uid_t secondUid = 0;
+        QVERIFY(addUser(kSecondUser, kSecondUid, m_secondHome, &secondUid, &m_secondGid));
+        // The folder that stands for /srv, which every machine has, open to all as it is there.
+        QVERIFY(QDir().mkpath(path(QStringLiteral("srv"))));
+        QVERIFY(QFile::setPermissions(path(QStringLiteral("srv")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                       | QFile::ReadGroup | QFile::ExeGroup
+                                                                       | QFile::ReadOther | QFile::ExeOther));
     }
 
     void cleanupTestCase()
@@ -281,8 +320,9 @@ private slots:
         }
     }
 
-    // Every indented line of the section, in order, as root from a folder whose `build` is this
-    // build; the prefix and the site moved under the test's folder.
+    // Every indented line of the section, in order, as root under umask 077 from a folder whose
+    // `build` is this build; the prefix and the site moved under the test's folder. Each file
+    // the users read gets its mode from the command that makes it, whatever root's umask.
     void sectionRunsAsRoot()
     {
         QString commands = sectionCommands(readText(QStringLiteral(DESKORA_SOURCE_DIR "/README.md")),
@@ -297,8 +337,11 @@ private slots:
         QVERIFY(QDir().mkpath(source));
         QVERIFY(QFile::link(QStringLiteral(DESKORA_BUILD_DIR), QDir(source).filePath(QStringLiteral("build"))));
         int code = -1;
-        const QString said = run(QStringLiteral("bash"), {QStringLiteral("-e"), QStringLiteral("-c"), commands}, &code, source);
+        const QString said = run(QStringLiteral("bash"), {QStringLiteral("-e"), QStringLiteral("-c"), QStringLiteral("umask 077\n") + commands},
+                                 &code, source);
         QVERIFY2(code == 0, qPrintable(commands + QStringLiteral("\nsaid:\n") + said));
+        QCOMPARE(modeAndGroup(m_site + QStringLiteral("/data/floors/DKRLOCAT.ini")), QStringLiteral("0640 deskora"));
+        QCOMPARE(modeAndGroup(QStringLiteral("/etc/profile.d/deskora.sh")).left(4), QStringLiteral("0644"));
         const group *site = ::getgrnam("deskora");
         QVERIFY(site);
         QStringList members;
@@ -306,6 +349,38 @@ private slots:
             members << QString::fromLocal8Bit(*member);
         QVERIFY2(members.contains(QLatin1String(kUser)), qPrintable(members.join(QLatin1Char(' '))));
         QVERIFY(QFile::exists(m_site + QStringLiteral("/data/floors/Level2.png")));
+        // The README's group step for the site's second person.
+        const QString added = run(QStringLiteral("usermod"), {QStringLiteral("-a"), QStringLiteral("-G"), QStringLiteral("deskora"), QLatin1String(kSecondUser)}, &code);
+        QVERIFY2(code == 0, qPrintable(added));
+    }
+
+    // Every person of the site, whatever their umask, gets the site's settings at their login,
+    // said nothing: the shared settings folder, the programs' folder and their own copy of the
+    // locator's settings, which is theirs.
+    void everyUserGetsTheSettings_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("umask");
+        QTest::newRow("alice, umask 077") << QString::fromLatin1(kUser) << "077";
+        QTest::newRow("bob, umask 022") << QString::fromLatin1(kSecondUser) << "022";
+    }
+    void everyUserGetsTheSettings()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, umask);
+        QVERIFY(!m_site.isEmpty());
+        const bool first = user == QLatin1String(kUser);
+        const QString home = first ? m_home : m_secondHome;
+        const QByteArray name = user.toLatin1();
+        int code = -1;
+        const QString login = asUser(name.constData(), first ? m_gid : m_secondGid, home, qPrintable(umask),
+                                     QStringLiteral("echo \"$DKR_WINDIR\"; command -v wherabout"), &code);
+        QVERIFY2(code == 0, qPrintable(login));
+        QCOMPARE(login, m_site + QStringLiteral("/windows\n") + m_prefix + QStringLiteral("/bin/wherabout\n"));
+        const QString own = home + QStringLiteral("/.config/deskora/user/DKRLOCAT.ini");
+        QCOMPARE(readText(own), readText(m_site + QStringLiteral("/data/floors/DKRLOCAT.ini")));
+        QFileInfo copy(own);
+        QCOMPARE(copy.ownerId(), first ? m_uid : ::getpwnam(name.constData())->pw_uid);
     }
 
     // The README's call of the immediate line, as alice calls it: answered, and the room booked.

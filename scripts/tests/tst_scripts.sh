@@ -2,7 +2,7 @@
 # The README's two commands, run against stand-ins for cmake, ctest, dpkg-query and the
 # programs: the run command builds only what it starts, the test command builds everything,
 # and in CI with warnings as errors, the sanitizers and a plain build of its own, after
-# checking the format.
+# checking the format and that the changed sources compile alone.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
@@ -18,7 +18,7 @@ stub "$tmp/build/bin/dkmain" 'echo "dkmain DKR_WINDIR=$DKR_WINDIR XDG_CONFIG_HOM
 : > "$tmp/demo/data/DKR.MDB"
 
 # The cases below say whether they are CI; the run that runs this test may be.
-unset CI DESKORA_WERROR DESKORA_SANITIZE DESKORA_CHECK_FORMAT
+unset CI DESKORA_WERROR DESKORA_SANITIZE DESKORA_CHECK_FORMAT DESKORA_CHECK_ALONE
 export CALLS=$tmp/calls PATH="$tmp/fake:$PATH" DESKORA_BUILD_DIR=$tmp/build DESKORA_DEMO_DIR=$tmp/demo
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -54,7 +54,7 @@ while IFS= read -r line; do
 done < <(grep -E '^start [a-z]+ ' "$top/scripts/make-demo.sh" | grep -v '^start mcasim ')
 
 : > "$CALLS"
-bash "$top/scripts/test.sh"
+bash "$top/scripts/test.sh" >"$tmp/out"
 builds=$(grep -- '--build' "$CALLS" || true)
 [ "$(printf '%s\n' "$builds" | grep -c .)" -eq 1 ] || fail "test.sh should build once: $builds"
 case "$builds" in
@@ -64,12 +64,13 @@ esac
 grep -q "^ctest in $tmp/build: " "$CALLS" || fail "test.sh ran no tests in its build"
 grep -q -- '-DDESKORA_WERROR=OFF .*-DDESKORA_SANITIZE=OFF' "$CALLS" || fail "test.sh outside CI asks for warnings as errors or the sanitizers"
 grep -q '^clang-format ' "$CALLS" && fail "test.sh outside CI checks the format"
+grep -q '^check-alone.sh: ' "$tmp/out" && fail "test.sh outside CI checks that the changed sources compile alone"
 
 # In CI the suite runs under the sanitizers and again in a plain build of its own, as the
 # command builds outside CI: each folder configured, built whole and tested, in that order.
 : > "$CALLS"
-CI=true bash "$top/scripts/test.sh"
-steps=$(grep -E -- '^cmake -S |^cmake --build |^ctest ' "$CALLS" | sed -E "s|^cmake -S .* -B ([^ ]+) .*-DDESKORA_WERROR=([A-Z]+) -DDESKORA_SANITIZE=([A-Z]+).*|configure \1 werror=\2 sanitize=\3|; s|^cmake --build ([^ ]+) -j [0-9]+\$|build \1|; s|^ctest in ([^:]+): .*|test \1|")
+CI=true bash "$top/scripts/test.sh" >"$tmp/out"
+steps=$(grep -E -- '^cmake -S |^cmake --build |^ctest ' "$CALLS" | grep -v -- '-DDESKORA_UNITY=OFF' | sed -E "s|^cmake -S .* -B ([^ ]+) .*-DDESKORA_WERROR=([A-Z]+) -DDESKORA_SANITIZE=([A-Z]+).*|configure \1 werror=\2 sanitize=\3|; s|^cmake --build ([^ ]+) -j [0-9]+\$|build \1|; s|^ctest in ([^:]+): .*|test \1|")
 expected="configure $tmp/build werror=ON sanitize=ON
 build $tmp/build
 test $tmp/build
@@ -79,6 +80,9 @@ test $tmp/build-plain"
 [ "$steps" = "$expected" ] || fail "test.sh in CI should build and test the sanitized build, then the plain one:
 $steps"
 grep -q '^clang-format .*--dry-run --Werror' "$CALLS" || fail "test.sh in CI does not check the format"
+# The check's own folder is configured only when a source changed since its base: its answer
+# says that it ran.
+grep -q '^check-alone.sh: ' "$tmp/out" || fail "test.sh in CI does not check that the changed sources compile alone"
 
 # Asked without the sanitizers, CI builds and tests the one plain build.
 : > "$CALLS"

@@ -21,11 +21,11 @@
 #include "ReportPrinter.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "ShutdownTimer.h"
 #include "TaskBoardPage.h"
 #include "Twips.h"
 #include "UsageReportsPage.h"
 #include "WindowEscape.h"
-#include "WindowWaitsForAnswer.h"
 #include "frmPrintOptions.h"
 
 #include <QCloseEvent>
@@ -139,7 +139,10 @@ frmScmain::frmScmain(Host host, const QString &commandLine, QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(60000);
-    connect(Timer1, &QTimer::timeout, this, &frmScmain::tick);
+    // The shutdown check at every tick; a running report holds it off no more than a dialog
+    // does (an end at once takes the report's unfinished file with it), only a failed check's
+    // box waits for the report's end.
+    m_shutdownTimer = new ShutdownTimer(Timer1, kModule, {}, [this] { return m_reportRunning; });
     // dkmain's own window runs the shutdown check; its copy of this window never does.
     if (m_host == Host::Caretrack)
         Timer1->start();
@@ -301,14 +304,10 @@ void frmScmain::setReportRunning(bool running)
     if (running)
         return;
     CancelRequested = false;
-    // What waited for the report goes on now, the close first.
+    // A close that waited for the report goes on now.
     if (m_closeAfterReport) {
         m_closeAfterReport = false;
-        m_checkAfterReport = false;
         QTimer::singleShot(0, this, [this] { close(); });
-    } else if (m_checkAfterReport) {
-        m_checkAfterReport = false;
-        QTimer::singleShot(0, this, &frmScmain::tick);
     }
 }
 
@@ -322,35 +321,6 @@ bool frmScmain::takeCancelRequest()
 void frmScmain::stopShutdownCheck()
 {
     Timer1->stop();
-}
-
-void frmScmain::tick()
-{
-    // The check's boxes come by themselves, over whatever the person is typing into.
-    const BoxComesByItself unasked;
-    Timer1_Timer();
-}
-
-void frmScmain::Timer1_Timer()
-{
-    // A shutdown would take the window away under the running report: the report is
-    // cancelled first and the check runs when it has ended.
-    if (m_reportRunning) {
-        CancelRequested = true;
-        m_checkAfterReport = true;
-        return;
-    }
-    // The check runs whatever window is up: a hold or the log-off ends the program from under
-    // a dialog or a box too, its own box included (the timer is not delivered again while the
-    // box is up, so the check runs meanwhile at the timer's period). Only the box of a check
-    // that failed waits while a window waits for an answer, until the first tick after it
-    // closes.
-    if (m_checking)
-        return;
-    m_checking = true;
-    const auto done = qScopeGuard([this] { m_checking = false; });
-    const ShutdownCheckMeanwhile meanwhile(kModule, Timer1->interval());
-    CheckShutdownOnTimer(kModule, WindowWaitsForAnswer() ? ShutdownBox::Waits : ShutdownBox::Shown);
 }
 
 void frmScmain::cmdClose_Click()
@@ -381,13 +351,16 @@ void frmScmain::endProgram()
 void frmScmain::closeEvent(QCloseEvent *event)
 {
     if (m_reportRunning) {
-        // The report is cancelled first; the window closes when it has ended.
+        // The report is cancelled first; the window closes when it has ended. Unloaded as the
+        // program ends, it goes at once: an end at once never returns into the report.
         CancelRequested = true;
-        m_closeAfterReport = true;
-        event->ignore();
-        return;
+        if (!Unloading()) {
+            m_closeAfterReport = true;
+            event->ignore();
+            return;
+        }
     }
-    if (m_checking && event->spontaneous()) {
+    if (m_shutdownTimer->checking() && event->spontaneous()) {
         event->ignore();
         return;
     }

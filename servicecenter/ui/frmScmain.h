@@ -13,6 +13,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QTimer;
+class ShutdownTimer;
 
 namespace ServiceCenter {
 
@@ -124,9 +125,6 @@ private:
         Usage
     };
     void TabStrip1_Click();
-    // The timer's turn: Timer1_Timer with its boxes marked as come by themselves.
-    void tick();
-    void Timer1_Timer();
     void cmdClose_Click();
     void cmdOptions_Click();
     void reportButton(Report report, int dailyKind = 0);
@@ -157,8 +155,7 @@ private:
     PrinterPage *m_printer;
     bool m_reportRunning = false;
     bool m_closeAfterReport = false;
-    bool m_checkAfterReport = false;
-    bool m_checking = false;
+    ShutdownTimer *m_shutdownTimer = nullptr; // Timer1's check (owned by Timer1)
     bool m_unloading = false;
     bool m_activated = false;
 };

@@ -9,7 +9,7 @@
 
 #include <QProcess>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 #include "SwitchTestSite.h"
 #include "TestFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace SwitchTestData;
 

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <latch>

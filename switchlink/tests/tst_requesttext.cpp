@@ -4,7 +4,7 @@
 #include "StringBuffer.h"
 #include "TestFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_RequestText : public QObject
 {

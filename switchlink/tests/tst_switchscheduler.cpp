@@ -7,7 +7,7 @@
 #include "SwitchTestSite.h"
 #include "TestFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using TickOutcome = SwitchLink::TickOutcome;
 

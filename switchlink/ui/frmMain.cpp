@@ -9,6 +9,7 @@
 #include "Shutdown.h"
 #include "SwitchErrors.h"
 #include "TimeRange.h"
+#include "WholeTitle.h"
 #include "UpDown.h"
 #include "frmInterfaces.h"
 
@@ -48,6 +49,7 @@ void frmMain::nameApplication()
     QCoreApplication::setApplicationName(QStringLiteral("pbxlink"));
     QGuiApplication::setApplicationDisplayName(Caption);
     QCoreApplication::setOrganizationName(QStringLiteral("Deskora"));
+    InstallWholeTitles();
 }
 
 frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)

@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 // What the caller heard on a run of the sample `file` on line class `kind`; its exit code

@@ -16,8 +16,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSerialPort>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+
+#include <pty.h>
+#include <unistd.h>
 
 class tst_CallhopJourney : public QObject
 {
@@ -26,6 +31,8 @@ class tst_CallhopJourney : public QObject
 private slots:
     void forwardsAndCancels();
     void callhopcWindow();
+    void portNotOpenedIsNamed_data();
+    void portNotOpenedIsNamed();
 };
 
 void tst_CallhopJourney::forwardsAndCancels()
@@ -171,6 +178,65 @@ void tst_CallhopJourney::callhopcWindow()
     QCOMPARE(callhopc.exitCode(), 0);
     const QString log = QString::fromLatin1(ReadFile(QDir(gateway.path()).filePath(QStringLiteral("CALLHOP.LOG"))));
     QVERIFY2(log.startsWith(QStringLiteral("Started:")) && log.contains(QStringLiteral("\r\nClosed ")), qPrintable(log));
+}
+
+// callhop started as the README starts it, on a port it cannot open: it ends at once with exit
+// code 1, and the line it ends on names the port and the system's reason, in CALLHOP.LOG and,
+// the same, on standard error.
+void tst_CallhopJourney::portNotOpenedIsNamed_data()
+{
+    QTest::addColumn<bool>("held"); // the port is a terminal another program holds; else none
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such device") << false << "Error 8002: Invalid port number"
+                                    << "No such file or directory";
+    QTest::newRow("held by another program") << true
+                                             << "Error 8010: The port is in use by another program, or may not be opened"
+                                             << "Permission error while locking the device";
+}
+
+void tst_CallhopJourney::portNotOpenedIsNamed()
+{
+    QFETCH(bool, held);
+    QFETCH(QString, error);
+    QFETCH(QString, reason);
+    DemoSite &demo = DemoSite::shared();
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    QString device = QDir(demo.root()).filePath(QStringLiteral("no-adaptor"));
+    int controller = -1, terminal = -1;
+    const auto closeTerminal = qScopeGuard([&] {
+        if (controller >= 0)
+            ::close(controller);
+        if (terminal >= 0)
+            ::close(terminal);
+    });
+    QSerialPort holder;
+    if (held) {
+        char name[256] = {};
+        QCOMPARE(::openpty(&controller, &terminal, name, nullptr, nullptr), 0);
+        device = QString::fromLocal8Bit(name);
+        holder.setPortName(device);
+        QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+    }
+    const QString logPath = QStringLiteral(DESKORA_BUILD_DIR "/bin/CALLHOP.LOG");
+    const qint64 logStart = QFileInfo(logPath).size();
+    QProcess callhop;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DKR_ADAPTOR_DEVICE"), device);
+    callhop.setProcessEnvironment(environment);
+    callhop.start(QStringLiteral(DESKORA_BUILD_DIR "/bin/callhop"), {});
+    QVERIFY(callhop.waitForFinished(60000));
+    QCOMPARE(callhop.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(callhop.exitCode(), 1);
+    const QString line = QStringLiteral("Initialize Com: %1 (%2: %3)").arg(error, device, reason);
+    const QString said = QString::fromLocal8Bit(callhop.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("callhop: ") + line + QLatin1Char('\n')), qPrintable(said));
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.seek(logStart));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(logged.contains(line + QLatin1Char(' ')), qPrintable(logged));
 }
 
 QTEST_MAIN(tst_CallhopJourney)

@@ -20,6 +20,7 @@
 #include "Shutdown.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
+#include "SiteUser.h"
 #include "TestFixture.h"
 #include "frmProgress.h"
 #include "frmScmain.h"
@@ -30,10 +31,13 @@
 #include "../../../switchlink/ui/frmMain.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
@@ -56,7 +60,12 @@ class tst_RefusedFolders : public QObject
         int code = -1;
     };
     Said startInProcess(const QString &program, TestFixture &fixture);
-    Said runBuilt(const QString &program, const QString &gateway);
+    // A user of the site's group, as setpriv starts them.
+    static constexpr uid_t Member = 53302;
+    static constexpr gid_t SiteGroup = 53300;
+    // `program` started on the demo, as this test's user or as the user `user` of the site's
+    // group.
+    Said runBuilt(const QString &program, const QString &gateway, uid_t user = 0);
 
 private slots:
     void initTestCase()
@@ -182,8 +191,8 @@ private slots:
         const auto restore = qScopeGuard([&] { QCOMPARE(::chown(native.constData(), site.st_uid, site.st_gid), 0); });
 
         // A user of the site (the data folder's group) owns it.
-        constexpr uid_t Member = 53961;
-        QCOMPARE(::chown(native.constData(), Member, data.st_gid), 0);
+        constexpr uid_t SiteOwner = 53961;
+        QCOMPARE(::chown(native.constData(), SiteOwner, data.st_gid), 0);
         QCOMPARE(CheckDataFolder(dataFolder()).reason(), QString());
         QCOMPARE(CheckGatewayFolder(gatewayFolder()).reason(), QString());
         for (const QString &program : {QStringLiteral("dkschema"), QStringLiteral("dkfloors")}) {
@@ -205,19 +214,26 @@ private slots:
     }
 
     // pbxlink and callhop keep their logs beside themselves, or in the data folder where they
-    // may not write their own (ProgramLog): a refusal of the data folder is not written into
-    // the folder refused, where nobody looks for why, but to standard error and the window
-    // (the program's own log elsewhere as well).
+    // may not write their own (ProgramLog); callhopc keeps its log in its gateway folder, below
+    // the data folder. A refusal of the data folder is not written into the folder refused,
+    // where nobody looks for why, nor below it, but to standard error and the window (the
+    // program's own log elsewhere as well): a log already there keeps its size and content.
     void refusalStaysOutOfTheRefusedFolder_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::newRow("pbxlink") << "pbxlink";
-        QTest::newRow("callhop") << "callhop";
+        QTest::addColumn<QString>("log"); // the log the program would write, below the data folder
+        QTest::newRow("pbxlink") << "pbxlink"
+                                 << "Switch.Log";
+        QTest::newRow("callhop") << "callhop"
+                                 << "CALLHOP.LOG";
+        QTest::newRow("callhopc") << "callhopc"
+                                  << "GW1/CALLHOP.LOG";
     }
 
     void refusalStaysOutOfTheRefusedFolder()
     {
         QFETCH(QString, program);
+        QFETCH(QString, log);
         TestFixture fixture;
         demo->use();
         // The program run from a folder whose bits let nobody write it.
@@ -228,27 +244,129 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0555), 0);
         QCOMPARE(::chmod(QFile::encodeName(place.path()).constData(), 0555), 0);
         const QString folder = dataFolder();
+        // The log is there already, as after an earlier run: a line added to it adds no name.
+        const QString logPath = QDir(folder).filePath(log);
+        QFile::remove(logPath);
+        {
+            QFile earlier(logPath);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            QVERIFY(earlier.write("an earlier run's line 1/5/2026 9:00:00 AM\r\n") > 0);
+        }
+        const auto logGone = qScopeGuard([&] { QFile::remove(logPath); });
         const QByteArray native = QFile::encodeName(folder);
         struct stat before;
         QCOMPARE(::stat(native.constData(), &before), 0);
         QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | S_IWOTH), 0);
         const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
-        const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name);
+        const QMap<QString, QString> filesBefore = filesUnder(folder);
 
-        const Said said = runBuilt(copy, QString());
-        const QString refusal = QStringLiteral("The data folder %1 may not be used: users outside the site may write it. "
-                                               "Mend it with \"chmod o-w %1\" (its owner or root), then start the "
-                                               "program again.")
-                                    .arg(folder);
+        const Said said = runBuilt(copy, gatewayFolder());
+        const QString refused = program == QLatin1String("callhopc")
+                                    ? QStringLiteral("The folder %1 on the way to the gateway folder %2 may not be used")
+                                          .arg(folder, gatewayFolder())
+                                    : QStringLiteral("The data folder %1 may not be used").arg(folder);
+        const QString refusal = refused
+                                + QStringLiteral(": users outside the site may write it. Mend it with \"chmod o-w %1\" "
+                                                 "(its owner or root), then start the program again.")
+                                      .arg(folder);
         // Said on standard error, where an administrator who started it looks.
         QVERIFY2(said.text.contains(refusal), qPrintable(said.text));
         QVERIFY2(said.text.contains(program + QStringLiteral(": ")), qPrintable(said.text));
         QCOMPARE(said.code, 1);
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name), filesBefore);
+        QCOMPARE(filesUnder(folder), filesBefore);
+    }
+
+    // A way made wholly by someone outside the site, in their own group, under a folder open
+    // to all but sticky (as /tmp): their group makes them no user of the site, and every
+    // program refuses it at its start, naming the owner. The same way in this user's group is
+    // the site's.
+    void strangersWayIsRefused_data()
+    {
+        QTest::addColumn<QString>("program");
+        for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "linewatch", "pbxlink",
+                                    "dbmigrate", "ringdesk", "callhop", "callhopc", "dkschema", "dkfloors"})
+            QTest::newRow(program) << program;
+    }
+
+    void strangersWayIsRefused()
+    {
+        QFETCH(QString, program);
+        const QString root = QDir::cleanPath(demo->root());
+        QVERIFY2((statOf(QFileInfo(root).absolutePath()).st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH),
+                 qPrintable(root));
+        // The site's root, its data, gateway and settings folders, all the stranger's.
+        const QStringList way{root, dataFolder(), gatewayFolder(), QDir::cleanPath(demo->windowsDir())};
+        std::vector<struct stat> before;
+        for (const QString &folder : way)
+            before.push_back(statOf(folder));
+        const auto restore = qScopeGuard([&] {
+            for (size_t i = 0; i < before.size(); ++i) {
+                ::chown(QFile::encodeName(way.at(int(i))).constData(), before[i].st_uid, before[i].st_gid);
+                ::chmod(QFile::encodeName(way.at(int(i))).constData(), before[i].st_mode & 07777);
+            }
+        });
+        constexpr uid_t Stranger = 53399;
+        for (const QString &folder : way)
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), Stranger, Stranger), 0);
+        const bool gateway = program == QLatin1String("callhopc");
+        const QString judged = gateway ? gatewayFolder() : dataFolder();
+        const QString named = QStringLiteral("The %1 %2 may not be used: it belongs to a user outside the site (53399)")
+                                  .arg(gateway ? QStringLiteral("gateway folder") : QStringLiteral("data folder"), judged);
+        refusedWith(program, judged, 0, named, QStringLiteral("\"chown root %1\" (as root)").arg(judged));
+        // A user of this site's group, started as setpriv starts them, is refused the same way.
+        const bool built = program == QLatin1String("ringdesk") || program.startsWith(QLatin1String("callhop"))
+                           || program == QLatin1String("dkschema") || program == QLatin1String("dkfloors");
+        if (built) {
+            if (::geteuid() != 0)
+                QSKIP("only root can act as the site's users");
+            TestFixture fixture;
+            demo->use();
+            for (const QString &folder : way)
+                QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            const Said said = runBuilt(program, gatewayFolder(), Member);
+            QVERIFY2(said.text.contains(named), qPrintable(said.text));
+            QCOMPARE(said.code, 1);
+        }
+
+        // In this user's group the way is the site's.
+        for (const QString &folder : way)
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), Stranger, ::getegid()), 0);
+        {
+            TestFixture fixture;
+            demo->use();
+            QCOMPARE(CheckDataFolder(dataFolder()).reason(), QString());
+            QCOMPARE(CheckGatewayFolder(gatewayFolder()).reason(), QString());
+        }
+        if (program == QLatin1String("dkschema") || program == QLatin1String("dkfloors")) {
+            const Said said = runBuilt(program, gatewayFolder());
+            QVERIFY2(said.code == 0, qPrintable(program + QLatin1String(": ") + said.text));
+        }
     }
 
 private:
     QString dataFolder() const { return QDir::cleanPath(demo->dataDir()); }
+    static struct stat statOf(const QString &path)
+    {
+        struct stat info
+        {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info;
+    }
+    // Every file below `folder` by its path there, with its size and a digest of its content.
+    static QMap<QString, QString> filesUnder(const QString &folder)
+    {
+        QMap<QString, QString> files;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            files.insert(QDir(folder).relativeFilePath(path),
+                         QStringLiteral("%1 %2").arg(it.fileInfo().size()).arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())));
+        }
+        return files;
+    }
     QString gatewayFolder() const { return QDir(dataFolder()).filePath(QStringLiteral("GW1")); }
 
     // Starts `program` on the demo with the bits `added` given to `folder`: it must refuse,
@@ -264,11 +382,12 @@ private:
         QCOMPARE(::stat(native.constData(), &before), 0);
         // The folder as the demo made it passes: only the bit under test is wrong.
         QCOMPARE(before.st_mode & (S_ISVTX | S_IWOTH), mode_t(0));
-        QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | added), 0);
+        if (added)
+            QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | added), 0);
         const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
         const bool gateway = program == QLatin1String("callhopc");
         const QString worked = gateway ? gatewayFolder() : dataFolder();
-        const QStringList filesBefore = QDir(worked).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name);
+        const QMap<QString, QString> filesBefore = filesUnder(worked);
 
         const bool built = program == QLatin1String("ringdesk") || program.startsWith(QLatin1String("callhop"))
                            || program == QLatin1String("dkschema") || program == QLatin1String("dkfloors");
@@ -279,12 +398,8 @@ private:
             QVERIFY2(said.text.contains(QStringLiteral("start the program again. pbxlink will shut down.")),
                      qPrintable(said.text));
         QCOMPARE(said.code, 1);
-        // Nothing was made or removed there (callhopc's log of the refusal aside, which lies in
-        // the gateway folder it refused by its design).
-        QStringList filesAfter = QDir(worked).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name);
-        if (gateway && !filesBefore.contains(QStringLiteral("CALLHOP.LOG")))
-            filesAfter.removeAll(QStringLiteral("CALLHOP.LOG"));
-        QCOMPARE(filesAfter, filesBefore);
+        // Nothing was made, removed or changed there.
+        QCOMPARE(filesUnder(worked), filesBefore);
     }
 };
 
@@ -354,24 +469,28 @@ tst_RefusedFolders::Said tst_RefusedFolders::startInProcess(const QString &progr
     return said;
 }
 
-tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, const QString &gateway)
+tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, const QString &gateway, uid_t user)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments;
     const QString data = QDir::cleanPath(demo->dataDir());
-    if (program == QLatin1String("ringdesk"))
+    const QString name = QFileInfo(program).fileName();
+    if (name == QLatin1String("ringdesk"))
         arguments << QStringLiteral("--call") << QStringLiteral("Immediate")
                   << QStringLiteral(DESKORA_SOURCE_DIR "/data/calls/immediate.call");
-    else if (program == QLatin1String("callhopc"))
+    else if (name == QLatin1String("callhopc"))
         arguments << gateway << QStringLiteral("--once");
-    else if (program == QLatin1String("dkschema"))
+    else if (name == QLatin1String("dkschema"))
         arguments << data;
-    else if (program == QLatin1String("dkfloors"))
+    else if (name == QLatin1String("dkfloors"))
         arguments << data << QDir(data).filePath(QStringLiteral("floors"));
     // A program named by its path runs from there.
-    child.start(program.contains(QLatin1Char('/')) ? program : QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program,
-                arguments);
+    const QString path = program.contains(QLatin1Char('/')) ? program : QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program;
+    if (user)
+        SiteUser::startProgram(child, user, user, SiteGroup, 022, path, arguments);
+    else
+        child.start(path, arguments);
     Said said;
     if (!child.waitForFinished(60000)) {
         child.kill();

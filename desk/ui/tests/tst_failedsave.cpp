@@ -24,8 +24,10 @@
 #include "QtPrompt.h"
 #include "ReportPrinter.h"
 #include "ReportWindows.h"
+#include "RuntimeFolder.h"
 #include "frmSelect.h"
 #include "frmProgress.h"
+#include "WindowCheck.h"
 #include "WindowUnloader.h"
 #include "Clock.h"
 #include "Progress.h"
@@ -69,6 +71,9 @@ namespace {
 constexpr char AbortingDesk[] = "--aborting-desk";
 // The argument that makes this program dkmain held with a dialog up, followed by the dialog.
 constexpr char HeldDesk[] = "--held-desk";
+// The argument that makes this program dkmain left with an unsaved record window as the hold,
+// the log-off or a refused folder ends it, followed by what stands in the save's way and the end.
+constexpr char UnattendedDesk[] = "--unattended-desk";
 // The held desk's time: its booking has started, the log-off (10:00) is half an hour away.
 const QDateTime HeldDeskTime = At(2026, 3, 2, 9, 30);
 
@@ -285,18 +290,6 @@ private:
         return ticked;
     }
 
-    // Every window of the program is gone from the screen, and the database is closed.
-    static QString shownAfterTheEnd()
-    {
-        QStringList shown;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->objectName() != QLatin1String("frmProgress"))
-                shown << window->objectName() + QLatin1Char(' ') + window->metaObject()->className();
-        if (dbMain())
-            shown << QStringLiteral("the database");
-        return shown.join(QStringLiteral(", "));
-    }
-
     static bool choose(frmSelect *form, const QString &key)
     {
         auto *bar = form->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
@@ -387,11 +380,7 @@ public:
         ManualClock clock(HeldDeskTime);
         Clock::setInstance(&clock);
         tst_FailedSave desk;
-        AppControl::setEndHandler([&desk](int code) {
-            desk.reportTheEnd();
-            std::fflush(stdout);
-            ::_exit(code);
-        });
+        desk.reportAtTheEnd();
         const QString window = QString::fromLatin1(argv[2]);
         const QString cause = argc > 3 ? QString::fromLatin1(argv[3]) : QStringLiteral("hold");
         QTimer::singleShot(0, &app, [&desk, &clock, window, cause] { desk.holdWithAWindowUp(window, cause, clock); });
@@ -405,7 +394,92 @@ public:
         return code;
     }
 
+    // In the child this program starts as dkmain (as its main() does: a runtime folder of its
+    // own where the environment names none), with the program's real boxes, and leaves Grace
+    // Adams' record window with "555-0199" typed into Phone, its save in the way of `save`;
+    // then `end` comes and the timer runs at a short period, as nobody is at the desk. Prints
+    // how far it came, and that it ran on should the end wait for anyone.
+    static int unattendedDesk(int argc, char **argv)
+    {
+        const RuntimeFolder runtime;
+        QApplication app(argc, argv);
+        StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
+        ManualClock clock(HeldDeskTime); // the reason's wait passes at once
+        Clock::setInstance(&clock);
+        tst_FailedSave desk;
+        desk.reportAtTheEnd();
+        const QString save = QString::fromLatin1(argv[2]);
+        const QString end = QString::fromLatin1(argv[3]);
+        QTimer::singleShot(0, &app, [&desk, &clock, save, end] { desk.leaveTheDesk(save, end, clock); });
+        const int code = QApplication::exec();
+        report(QStringLiteral("returned: the event loop"));
+        std::fflush(stdout);
+        return code;
+    }
+
 private:
+    // Grace Adams' record window, opened from the main list, with "555-0199" typed into Phone
+    // and not saved yet; none when it did not open.
+    frmSelect *typePhone()
+    {
+        frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
+        if (!form || !choose(form, QStringLiteral("Personal Profile")))
+            return nullptr;
+        auto *phone = form->findChild<QLineEdit *>(QStringLiteral("txtPhone"));
+        phone->selectAll();
+        QTest::keyClicks(phone, QStringLiteral("555-0199"));
+        return form;
+    }
+
+    void leaveTheDesk(const QString &save, const QString &end, ManualClock &clock)
+    {
+        if (!CheckShutdown())
+            return report(QStringLiteral("step missing: the check at the start"));
+        if (!startDesk())
+            return report(QStringLiteral("step missing: dkmain did not start"));
+        static QtPrompt boxes;
+        Prompt::setInstance(&boxes);
+        if (!typePhone())
+            return report(QStringLiteral("step missing: the person window"));
+
+        // Another desk, meanwhile: her Phone changed and saved, or the database held locked.
+        Result<std::unique_ptr<Database>> other = Database::open(DatabasePath());
+        if (!other)
+            return report(QStringLiteral("step missing: another desk's connection"));
+        m_locker = other.take();
+        if (save == QLatin1String("changed elsewhere")) {
+            if (!m_locker->execute(QStringLiteral("UPDATE Person SET Phone = '555-0142' WHERE LastName = 'Adams'")))
+                return report(QStringLiteral("step missing: another desk's save"));
+        } else {
+            if (!m_locker->execute(QStringLiteral("BEGIN IMMEDIATE")))
+                return report(QStringLiteral("step missing: another program's lock"));
+            dbMain()->setBusyTimeout(300); // the program's own wait, shortened for the test
+        }
+
+        if (end == QLatin1String("log-off")) {
+            clock.set(At(2026, 3, 2, 10, 0, 10));
+        } else if (end == QLatin1String("refused folder")) {
+            // Writable by others: no site's folder.
+            const QString data = DataDirectory();
+            if (!QFile::setPermissions(data, QFile::permissions(data) | QFile::WriteOther))
+                return report(QStringLiteral("step missing: the folder made writable by others"));
+        } else {
+            QFile hold(QDir(DataDirectory()).filePath(QStringLiteral("HOLD.TXT")));
+            if (!hold.open(QIODevice::WriteOnly) || hold.write("Backup") != 6)
+                return report(QStringLiteral("step missing: HOLD.TXT"));
+        }
+        report(QStringLiteral("held"));
+        // The timer at a short period, left to come due by itself; had the end waited for an
+        // answer, the program would still run a hundred periods later.
+        auto *timer = m_window->findChild<QTimer *>(QStringLiteral("Timer1"));
+        timer->start(200);
+        QTimer::singleShot(20000, [] {
+            report(QStringLiteral("ran on: the end waited"));
+            std::fflush(stdout);
+            ::_exit(3);
+        });
+    }
+
     void abortWithARowKept()
     {
         if (!startDesk())
@@ -425,12 +499,9 @@ private:
 
         // Left for the person window, Note Categories tells of its row and keeps it.
         m_prompt->expectMessage(Prompt::AnswerOk, wordsOf(Cause::ReadOnly));
-        frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
-        if (!form || !choose(form, QStringLiteral("Personal Profile")))
+        frmSelect *form = typePhone();
+        if (!form)
             return report(QStringLiteral("step missing: the person window"));
-        auto *phone = form->findChild<QLineEdit *>(QStringLiteral("txtPhone"));
-        phone->selectAll();
-        QTest::keyClicks(phone, QStringLiteral("555-0199"));
         // Abort ends the program inside the box: what was shown is told while it is up.
         m_prompt->expectMessage(Prompt::AnswerAbort, wordsOf(Cause::ReadOnly), [this] {
             for (const ScriptedPrompt::Record &box : m_prompt->records())
@@ -442,9 +513,20 @@ private:
         report(QStringLiteral("returned: the window's close went on after Abort"));
     }
 
+    // The child ends at once as the program does, once it has said what the end left.
+    void reportAtTheEnd()
+    {
+        AppControl::setEndHandler([this](int code) {
+            reportTheEnd();
+            std::fflush(stdout);
+            std::fflush(stderr);
+            ::_exit(code);
+        });
+    }
+
     void reportTheEnd()
     {
-        const QString shown = shownAfterTheEnd();
+        const QString shown = WindowCheck::ShownAfterTheEnd();
         report(shown.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left up: ") + shown);
         for (const QString &problem : m_prompt ? m_prompt->problems() : QStringList())
             report(QStringLiteral("problem: ") + problem);
@@ -1104,7 +1186,7 @@ private slots:
         QVERIFY(tick());
         QCOMPARE(AppControl::quitRequested(), ends);
         if (ends) {
-            QCOMPARE(shownAfterTheEnd(), QString());
+            QCOMPARE(WindowCheck::ShownAfterTheEnd(), QString());
         } else {
             QVERIFY(dialog->isVisible());
             QVERIFY(dbMain());
@@ -1125,7 +1207,7 @@ private slots:
         QCOMPARE(m_prompt->records().size(), 0);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());
-        m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Main Form\r\nProcedure = Timer\r\nTask = undefined"));
+        m_prompt->expectMessage(Prompt::AnswerIgnore, QStringLiteral("Module = Main Form\r\nProcedure = Timer\r\nTask = Read Setting Actions/Logoff"));
         QVERIFY(tick());
         QVERIFY(m_prompt->allAnswered());
         QCOMPARE(m_prompt->records().size(), 1);
@@ -1218,6 +1300,67 @@ private slots:
                  QStringLiteral("1 2026-03-02 12:00:00"));
     }
 
+    // dkmain itself, as a process, its timer at its own pace, nobody at the desk: Grace Adams'
+    // record window holds an unsaved Phone whose save another desk's change refuses (it
+    // changed her Phone meanwhile) or whose save fails (another program holds the database
+    // locked). The hold, the log-off minute, or a data folder others may write (an error end
+    // at a tick) ends it with the check's code: no box comes and nothing waits for an answer,
+    // what was not stored is said on standard error, naming the field, and nothing of the
+    // typed value is stored. Started without XDG_RUNTIME_DIR, it leaves nothing in TMPDIR.
+    void theEndWaitsForNobody_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("phone");
+        const QString changed = QStringLiteral("Another user changed Phone meanwhile, so nothing was saved.");
+        const QString locked = QStringLiteral("The database is in use by another program.");
+        for (const char *end : {"hold", "log-off", "refused folder"}) {
+            const int code = qstrcmp(end, "refused folder") == 0 ? ErrorExitCode : 0;
+            QTest::addRow("%s, a save refused by another desk's change", end)
+                << "changed elsewhere" << end << false << code << changed << "555-0142";
+            QTest::addRow("%s, a save that fails on a locked database", end)
+                << "locked" << end << false << code << locked << "555-0100";
+        }
+        QTest::newRow("hold, started without XDG_RUNTIME_DIR") << "changed elsewhere"
+                                                               << "hold" << true << 0 << changed << "555-0142";
+    }
+    void theEndWaitsForNobody()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, end);
+        QFETCH(bool, runtimeFolder);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        QFETCH(QString, phone);
+        QVERIFY(makeSite());
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString temporaries = QDir(m_site->root()).filePath(QStringLiteral("tmp"));
+        if (runtimeFolder) {
+            QVERIFY(QDir().mkpath(temporaries));
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            environment.insert(QStringLiteral("TMPDIR"), temporaries);
+        }
+        QByteArray output;
+        const int ended = ChildProcess::runSelf({QLatin1String(UnattendedDesk), save, end}, environment, &output);
+        output += "exit code " + QByteArray::number(ended);
+        if (end == QLatin1String("refused folder"))
+            QFile::setPermissions(m_site->dataDir(), QFile::permissions(m_site->dataDir()) & ~QFile::WriteOther);
+        QVERIFY2(output.contains("held\n") && output.contains("ended\n") && !output.contains("step missing: ")
+                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                 output.constData());
+        QVERIFY2(ended == code, output.constData());
+        QVERIFY2(output.contains(said.toUtf8()), output.constData());
+        QVERIFY(!Database::isOpenElsewhere(databasePath()));
+        QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")), phone);
+        if (runtimeFolder)
+            QCOMPARE(QDir(temporaries).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList());
+    }
+
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no
     // further box comes (Note Categories' row, which the read-only file does not take either
     // and which was told as the user left it, goes untold), and the process ends with the
@@ -1249,6 +1392,8 @@ int main(int argc, char **argv)
         return tst_FailedSave::abortingDesk(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], HeldDesk) == 0)
         return tst_FailedSave::heldDesk(argc, argv);
+    if (argc > 3 && std::strcmp(argv[1], UnattendedDesk) == 0)
+        return tst_FailedSave::unattendedDesk(argc, argv);
     QApplication app(argc, argv);
     tst_FailedSave test;
     QTEST_SET_MAIN_SOURCE_PATH

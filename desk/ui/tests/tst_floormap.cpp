@@ -5,16 +5,22 @@
 
 #include "FloorGeometry.h"
 #include "ReferenceLists.h"
+#include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "Database.h"
 #include "frmLocat.h"
 #include "Twips.h"
+#include "WindowCheck.h"
 
+#include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QTest>
+#include <QToolBar>
 
 using Desk::frmLocat;
 
@@ -246,12 +252,41 @@ private slots:
         map.show();
         QCOMPARE(map.ClickX, 0);
         QImage printed;
-        map.setImagePrinter([&printed](const QImage &image) { printed = image; });
+        map.setImagePrinter([&printed](const QImage &image) {
+            printed = image;
+            return QString();
+        });
         map.Toolbar1_ButtonClick(1);
         QVERIFY(!printed.isNull());
         map.Toolbar1_ButtonClick(2);
         QCOMPARE(map.ClickX, 0);
         QCOMPARE(map.ClickY, 0);
+    }
+
+    // Print on a machine without a printer: the map goes into a file, and the window's status
+    // line, beside Print, names it, shown and painted where the user just pressed.
+    void printWithoutAPrinterSaysWhereTheMapWent()
+    {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("a printer is installed here: the map goes to it");
+        frmLocat map(m_lists);
+        map.strPicturePath = m_picture;
+        const QString pdf = m_dir.root() + QStringLiteral("/deskora-map.pdf");
+        map.setPdfPath(pdf);
+        map.resize(900, 700);
+        map.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&map));
+        auto *bar = map.findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+        QWidget *print = bar->widgetForAction(map.findChild<QAction *>(QStringLiteral("Print")));
+        QVERIFY_USABLE(print);
+        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        auto *status = map.findChild<QLabel *>(QStringLiteral("lblStatus"));
+        QVERIFY(status);
+        QCOMPARE(status->text(), QStringLiteral("No printer is installed: the map was saved as ") + pdf);
+        QVERIFY_USABLE(status);
+        QTRY_COMPARE(ShownTextFault(status), QString());
+        QVERIFY(map.isVisible());
     }
 
     void restoredWindowKeepsItsShape()

@@ -355,7 +355,7 @@ private slots:
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("ten o'clock")));
 
         prompt.expectMessage(Prompt::AnswerIgnore,
-                             QStringLiteral("\r\nModule = Main Form\r\nProcedure = Timer\r\nTask = undefined"));
+                             QStringLiteral("\r\nModule = Main Form\r\nProcedure = Timer\r\nTask = Read Setting Actions/Logoff"));
         window.Timer1_Timer();
         QVERIFY(prompt.problems().isEmpty());
         QVERIFY(!AppControl::quitRequested());

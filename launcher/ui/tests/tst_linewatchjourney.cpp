@@ -6,6 +6,7 @@
 
 #include "DemoSite.h"
 #include "HelpOpened.h"
+#include "IniFile.h"
 #include "LinewatchProgram.h"
 #include "ScreenImage.h"
 #include "SimulatedLine.h"
@@ -21,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
+
+#include <sys/stat.h>
 
 class tst_LinewatchJourney : public QObject
 {
@@ -32,6 +35,7 @@ private slots:
     // its walk asked for) is forgotten first.
     void init() { TestFixture::forgetProgramQuit(); }
     void fourLinesAndACallBack();
+    void callBackLineJudgesTheFolderDkrIniNamesNow();
     void windowsWalked();
 };
 
@@ -86,6 +90,49 @@ void tst_LinewatchJourney::fourLinesAndACallBack()
     // The lines stopped, what the call-back line dialled is read.
     program.service().stopAll();
     SimulatedLine *line = program.board().line(2);
+    QVERIFY(line);
+    QCOMPARE(line->dialled(), QStringList{"4101"});
+}
+
+// The call-back line reads DKR.INI's data folder at every check: a folder named there after
+// linewatch's start is judged as the start judged its own, and one that others may write is
+// never worked in (its answer files neither claimed nor called back); named back, the site's
+// folder serves again.
+void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow()
+{
+    DemoSite demo;
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    Linewatch::LinewatchProgram program(QStringLiteral(DESKORA_BUILD_DIR "/bin"));
+    QVERIFY(program.start(QStringLiteral("C")));
+    Linewatch::frmMain *window = program.window();
+    QVERIFY(window);
+    auto *log = window->findChild<QPlainTextEdit *>(QStringLiteral("txtLog"));
+    QVERIFY(log);
+
+    const QString open = QDir(demo.root()).filePath(QStringLiteral("open-to-all"));
+    QVERIFY(QDir().mkpath(open));
+    QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString planted = QDir(open).filePath(QStringLiteral("S0000001.ANS"));
+    QVERIFY(WriteFile(planted, "[CHECKIN]\nUser Extension=4999\nDesk Extension=4003\nResult=OK\n"));
+    IniFile dkrIni(QDir(demo.windowsDir()).filePath(QStringLiteral("DKR.INI")));
+    QVERIFY(dkrIni.setValue(QStringLiteral("Files"), QStringLiteral("Database"), open));
+    window->Timer1_Timer();
+    const QString refused = QStringLiteral("Data Folder Refused: The data folder %1 may not be used: users outside "
+                                           "the site may write it")
+                                .arg(QDir::cleanPath(open));
+    QTRY_VERIFY2_WITH_TIMEOUT(log->toPlainText().contains(refused), qPrintable(log->toPlainText()), 30000);
+    window->Timer1_Timer(); // told once while it stays so
+    const QString answer = QDir(demo.dataDir()).filePath(QStringLiteral("S0000002.ANS"));
+    QVERIFY(dkrIni.setValue(QStringLiteral("Files"), QStringLiteral("Database"), demo.dataDir()));
+    QVERIFY(WriteFile(answer, "[CHECKIN]\nUser Extension=4101\nDesk Extension=4003\nResult=OK\n"));
+    window->Timer1_Timer();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(answer), 30000);
+    program.service().stopAll();
+    QCOMPARE(log->toPlainText().count(refused), 1);
+    QVERIFY(QFile::exists(planted));
+    QCOMPARE(QDir(open).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"S0000001.ANS"});
+    SimulatedLine *line = program.board().line(1);
     QVERIFY(line);
     QCOMPARE(line->dialled(), QStringList{"4101"});
 }

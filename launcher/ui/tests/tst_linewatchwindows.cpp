@@ -31,7 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace Linewatch;
 

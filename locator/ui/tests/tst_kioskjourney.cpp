@@ -10,11 +10,14 @@
 #include "HelpOpened.h"
 #include "LocatorLog.h"
 #include "LocatorStart.h"
+#include "Progress.h"
+#include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "TestFixture.h"
 #include "WindowCheck.h"
 #include "frmInfo.h"
 #include "frmMain.h"
+#include "frmProgress.h"
 #include "frmProperties.h"
 #include "frmSelfRes.h"
 #include "frmSelfVacate.h"
@@ -22,12 +25,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -290,6 +295,42 @@ private slots:
         QCOMPARE(help.size(), 1);
         QCOMPARE(help.first().fileName(), QStringLiteral("wherabout.html"));
         QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/wherabout.html")));
+    }
+    // Print at a kiosk without a printer: the map goes into a file, and a box that goes by
+    // itself names it, shown and painted on the screen while it stands.
+    void printWithoutAPrinterSaysWhereTheMapWent()
+    {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("a printer is installed here: the map goes to it");
+        const QString pdf = QDir(demo->root()).filePath(QStringLiteral("map.pdf"));
+        QFile::remove(pdf);
+        // He holds a desk of the demo since the last hour.
+        touchPerson(QStringLiteral("Kowalski, Piotr"));
+        SetProgressDisplay(ProgressWindow());
+        const auto noDisplay = qScopeGuard([this] {
+            clock->setWatch({});
+            SetProgressDisplay(nullptr);
+        });
+        QString said, fault = QStringLiteral("no box came");
+        clock->setWatch([&] {
+            auto *text = ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1"));
+            if (!ProgressWindow()->isVisible() || !text || !said.isEmpty())
+                return;
+            said = text->text();
+            // The program's own pause lets the window system paint; this clock's does not.
+            QVERIFY(QTest::qWaitForWindowExposed(ProgressWindow()));
+            const QDeadlineTimer painted(5000);
+            while (!(fault = ShownTextFault(text)).isEmpty() && !painted.hasExpired())
+                QTest::qWait(20);
+        });
+        const QDateTime touched = clock->now();
+        TOUCH(toolButton(QStringLiteral("Print")));
+        QCOMPARE(said, QStringLiteral("No printer is installed: the map was saved as ") + pdf);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // It went by itself, five seconds on.
+        QCOMPARE(clock->now(), touched.addSecs(5));
+        QVERIFY(!ProgressWindow()->isVisible());
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
     void cleanupTestCase()
     {

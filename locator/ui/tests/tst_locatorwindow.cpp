@@ -14,6 +14,7 @@
 #include "frmSelfVacate.h"
 #include "IniFile.h"
 #include "LocatorSettings.h"
+#include "Progress.h"
 #include "ScriptedPrompt.h"
 #include "Settings.h"
 #include "SiteBuilder.h"
@@ -54,6 +55,8 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+
+#include <sys/stat.h>
 
 using Locator::frmMain;
 
@@ -234,6 +237,32 @@ private slots:
         QVERIFY(!frmMain::isKiosk({"wherabout", "k"}));
         QVERIFY(!frmMain::isKiosk({"K"})); // the program's own name does not count
         QVERIFY(window->windowTitle().isEmpty());
+    }
+
+    // A floor picture in a folder that others may write, which dkfloors refuses to draw into,
+    // is not shown: anyone could have put a picture of their own there. It is told as a
+    // picture that cannot be loaded, with why, and the level stays bare.
+    void pictureOfAFolderOthersMayWriteIsNotLoaded()
+    {
+        window.reset();
+        const QString floors = site->root() + "/floors";
+        QVERIFY(QDir().mkpath(floors));
+        QVERIFY(QFile::copy(site->dataDir() + "/level1.png", floors + "/level1.png"));
+        QCOMPARE(::chmod(QFile::encodeName(floors).constData(), 0777), 0);
+        LocatorSettings::setLevelPicture(1, floors + "/level1.png");
+        prompt->expectMessage(Prompt::AnswerOk, "missing.png Cannot be Loaded");
+        prompt->expectMessage(Prompt::AnswerOk,
+                              floors + "/level1.png Cannot be Loaded: The pictures folder " + floors
+                                  + " may not be used: users outside the site may write it. Mend it with \"chmod o-w "
+                                  + floors + "\"");
+        openWindow(false);
+        QVERIFY(control<QLabel>("imgMain1")->pixmap().isNull());
+
+        // Mended, the same picture is shown at the next start.
+        window.reset();
+        QCOMPARE(::chmod(QFile::encodeName(floors).constData(), 0755), 0);
+        openWindow();
+        QVERIFY(!control<QLabel>("imgMain1")->pixmap().isNull());
     }
 
     void pickShowsThePlaceWithMarkers()
@@ -647,7 +676,18 @@ private slots:
         window->setPdfPath(pdf);
         window->selectTab(2);
         window->pick("Berg, Bo");
+        // Where the map went is said for five seconds, then goes by itself.
+        struct : Progress
+        {
+            QStringList texts;
+            void showProgress(const QString &text, int, int) override { texts << text; }
+        } said;
+        SetProgressDisplay(&said);
+        const auto noDisplay = qScopeGuard([] { SetProgressDisplay(nullptr); });
+        const QDateTime printed = clock.now();
         window->toolbarCommand(6);
+        QCOMPARE(said.texts, (QStringList{"No printer is installed: the map was saved as " + pdf, QString()}));
+        QCOMPARE(clock.now(), printed.addSecs(5));
         QVERIFY(QFileInfo(pdf).size() > 0);
         QProcess info;
         info.start("pdfinfo", {pdf});

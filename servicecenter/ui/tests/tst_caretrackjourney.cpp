@@ -419,7 +419,7 @@ private slots:
         timer->start(0);
         QVERIFY(due.wait());
         timer->start(60000);
-        QVERIFY2(text.contains(QStringLiteral("Type mismatch")) && text.contains(QStringLiteral("Procedure = Timer")),
+        QVERIFY2(text.contains(QStringLiteral("Type mismatch")) && text.contains(QStringLiteral("Procedure = Timer\r\nTask = Read Setting Actions/Logoff")),
                  qPrintable(text));
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(!AppControl::quitRequested());

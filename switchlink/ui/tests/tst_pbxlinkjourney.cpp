@@ -29,7 +29,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using Pbxlink::frmMain;
 

@@ -24,7 +24,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using Pbxlink::frmInterfaces;
 using Pbxlink::frmMain;

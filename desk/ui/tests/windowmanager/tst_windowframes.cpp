@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DemoSite.h"
+#include "DrawnTitle.h"
 #include "DeskStart.h"
 #include "DeskWindows.h"
 #include "ExInits.h"
@@ -190,6 +191,28 @@ private:
             found = fault();
         }
         return found;
+    }
+
+    // What is wrong with `window`'s title as the window manager draws it: not `whole`, the text a
+    // wide window's frame shows for the title held as `drawn`, at the size the window opened at
+    // or at its least (as narrow as the user can make it). Empty when it shows whole at both.
+    QString wholeTitleFault(QWidget *window, const QImage &whole, const QString &drawn) const
+    {
+        if (!QTest::qWaitForWindowExposed(window))
+            return QStringLiteral("the window was not shown");
+        if (ServerTitle(window) != drawn)
+            return QStringLiteral("the frame holds \"%1\", a wide window's \"%2\"").arg(ServerTitle(window), drawn);
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return QStringLiteral("the window never had the keyboard");
+        if (const QString cut = CutTitleFault(window, whole, settleMs()); !cut.isEmpty())
+            return QStringLiteral("as it opens: ") + cut;
+        window->resize(1, window->height());
+        if (const QString size = settledFault([window] { return sizeFault(window); }); !size.isEmpty())
+            return QStringLiteral("at its least: ") + size;
+        if (const QString cut = CutTitleFault(window, whole, settleMs()); !cut.isEmpty())
+            return QStringLiteral("at its least (%1 px): ").arg(window->width()) + cut;
+        return QString();
     }
 
     // dkmain's start as its main() runs it: the splash loads the main window and shows it.
@@ -565,6 +588,66 @@ private slots:
         VERIFY_SETTLED(placementFault(log), QStringLiteral("the Log Viewer: "));
         QCOMPARE(ServerFrame(log).width(), log->screen()->availableGeometry().width());
         log->reject();
+        finish(main);
+    }
+
+    // The windows of the main window's menus show their whole titles in their frames, as the
+    // window manager draws them (the same text as in a wide window's frame), at the size they
+    // open at and at their least.
+    void menuWindowsShowTheirWholeTitles_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Admin > Extend Perm. Res.") << "mnuAdminExtend"
+                                                   << "Extend Permanent Res.";
+        QTest::newRow("Admin > Note Category") << "mnuAdminNote"
+                                               << "Note Categories";
+        QTest::newRow("Admin > Standard Notes") << "mnuAdminStdNotes"
+                                                << "Select Standard Notes";
+        QTest::newRow("Admin > Properties") << "mnuAdminProperties"
+                                            << "Program Properties";
+        QTest::newRow("Report > Conference Reports") << "mnuReportConf"
+                                                     << "Report Creation";
+    }
+    void menuWindowsShowTheirWholeTitles()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        QPointer<frmMain> main = start();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        QAction *action = main->findChild<QAction *>(command);
+        QVERIFY(action);
+        // Drawn first: a window the command shows modally keeps any other from the keyboard.
+        QString drawn;
+        const QImage whole = WholeTitleText(title, &drawn, settleMs());
+        QVERIFY2(!whole.isNull(), "the title was not drawn in a wide window");
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        // The window is looked at while it is up, also where the command shows it modally and
+        // returns only once it is closed.
+        QString fault = QStringLiteral("no window came"), shownTitle;
+        bool looked = false;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *window = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.contains(w) && !w->inherits("QMenu") && w != ProgressWindow())
+                    window = w;
+            if (!window)
+                return;
+            poll.stop();
+            shownTitle = window->windowTitle();
+            fault = wholeTitleFault(window, whole, drawn);
+            window->close();
+            looked = true;
+        });
+        poll.start();
+        action->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(looked, 4 * kSettleMs);
+        QCOMPARE(shownTitle, title);
+        QVERIFY2(fault.isEmpty(), qPrintable(shownTitle + QStringLiteral(": ") + fault));
         finish(main);
     }
 

@@ -1,0 +1,68 @@
+# Part of scripts/check-alone.sh: reads the compile commands of a build folder configured
+# without unity batches or precompiled headers and writes, for each source of LIST that a
+# library of the build compiles, its own command turned into a syntax check, and for each
+# header of LIST whose source of the same name a library compiles, that command run on the
+# header alone.
+# cmake -DBUILD=<folder> -DLIST=<file of paths> -DCOMMANDS=<out> -DTARGETS=<out> -P alone-commands.cmake
+# COMMANDS gets one shell command a line; TARGETS the targets whose generated files those
+# commands need (moc and uic output), one a line.
+cmake_minimum_required(VERSION 3.25)
+foreach(var BUILD LIST COMMANDS TARGETS)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "alone-commands.cmake: -D${var}=... missing")
+    endif()
+endforeach()
+# The helpers' targets and their kinds (cmake/Deskora.cmake writes them at configure time).
+include(${BUILD}/deskora-targets.cmake)
+file(READ ${BUILD}/compile_commands.json json)
+file(STRINGS ${LIST} wanted)
+set(commands "")
+set(targets "")
+string(JSON count LENGTH "${json}")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+    string(JSON source GET "${json}" ${i} file)
+    get_filename_component(ext ${source} LAST_EXT)
+    if(NOT ext STREQUAL ".cpp")
+        continue()
+    endif()
+    string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
+    set(checked "")
+    if(source IN_LIST wanted)
+        list(APPEND checked ${source})
+    endif()
+    if(header IN_LIST wanted)
+        list(APPEND checked ${header})
+    endif()
+    if(NOT checked)
+        continue()
+    endif()
+    string(JSON command GET "${json}" ${i} command)
+    # "<compiler and flags> -o <folder>/CMakeFiles/<target>.dir/<object> -c <source>"
+    string(LENGTH "${command}" length)
+    string(REGEX MATCH " -o [^ ]*CMakeFiles/([^/ ]+)\\.dir/[^ ]+ -c [^ ]+$" tail "${command}")
+    if(NOT tail)
+        message(FATAL_ERROR "alone-commands.cmake: cannot read the command of ${source}: ${command}")
+    endif()
+    set(target ${CMAKE_MATCH_1})
+    # Only a library's sources are compiled in batches; a program's, a test's or a benchmark's
+    # are compiled alone by every build.
+    if(NOT DESKORA_${target}_KIND STREQUAL "library")
+        continue()
+    endif()
+    list(APPEND targets ${target})
+    string(LENGTH "${tail}" cut)
+    math(EXPR keep "${length} - ${cut}")
+    string(SUBSTRING "${command}" 0 ${keep} flags)
+    foreach(file IN LISTS checked)
+        if(file STREQUAL source)
+            string(APPEND commands "${flags} -fsyntax-only ${file}\n")
+        else()
+            string(APPEND commands "${flags} -fsyntax-only -include ${file} -x c++ /dev/null\n")
+        endif()
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES targets)
+list(JOIN targets "\n" targets)
+file(WRITE ${COMMANDS} "${commands}")
+file(WRITE ${TARGETS} "${targets}\n")

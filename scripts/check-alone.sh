@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Compiles each changed source of a library alone, as a build without unity batches or
+# precompiled headers would (a syntax check, no object): a library's sources are built a few at
+# a time as one unit (DESKORA_UNITY), where a source that leaves out an include its batch-mates
+# make still compiles, and so does one that leaves out a header of the precompiled set. A
+# changed header is checked alone too, with the flags of its own source (files are named after
+# their class), so that every header includes what it uses. A program's, a test's or a
+# benchmark's source is compiled alone by every build already.
+#   scripts/check-alone.sh [BASE]
+# checks the sources and headers changed since the commit BASE (a branch, tag or hash),
+# uncommitted and new files included. Without BASE: since the first parent of the newest merge
+# on the current line of history, which the history alone gives, on a fresh clone as in a
+# worktree: on main, what its newest merge brought and everything after it; on a branch, the
+# same and the branch's own commits. A shallow clone without that history needs BASE.
+# The check configures its own folder beside the build folder (build-alone/, or
+# $DESKORA_ALONE_DIR) and makes there only the generated files (moc, uic) the checked sources
+# include. DESKORA_JOBS=N runs N compilers at once (one per processor otherwise).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${DESKORA_BUILD_DIR:-$top/build}
+build=${DESKORA_ALONE_DIR:-${build%/}-alone}
+jobs=${DESKORA_JOBS:-$(nproc)}
+if [ $# -gt 1 ]; then
+    echo "usage: scripts/check-alone.sh [BASE]" >&2
+    exit 2
+fi
+cd "$top"
+base=${1:-}
+if [ -z "$base" ]; then
+    merge=$(git rev-list --first-parent --merges -n 1 HEAD)
+    if [ -n "$merge" ] && git rev-parse -q --verify "$merge^1" >/dev/null; then
+        base=$(git rev-parse "$merge^1")
+    elif [ "$(git rev-parse --is-shallow-repository)" = true ]; then
+        echo "check-alone.sh: a shallow clone without a merge in its history: name the base commit" >&2
+        exit 2
+    else
+        # No merge yet: everything since the first commit, which is everything.
+        base=$(git hash-object -t tree /dev/null)
+    fi
+fi
+if ! git rev-parse -q --verify "$base^{tree}" >/dev/null; then
+    echo "check-alone.sh: no commit '$base' in this clone" >&2
+    exit 2
+fi
+
+list=$(mktemp)
+commands=$(mktemp)
+targets=$(mktemp)
+trap 'rm -f "$list" "$commands" "$targets"' EXIT
+{
+    git diff --name-only --diff-filter=d "$base" --
+    git ls-files --others --exclude-standard
+} | grep -E '\.(cpp|h)$' | sort -u | sed "s|^|$top/|" >"$list" || true
+if ! [ -s "$list" ]; then
+    echo "check-alone.sh: no source changed since $(git rev-parse --short "$base")"
+    exit 0
+fi
+
+# The compiler launcher (a cache) is left out: it does not keep syntax checks.
+env -u CMAKE_CXX_COMPILER_LAUNCHER cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DDESKORA_UNITY=OFF -DDESKORA_PRECOMPILE=OFF -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
+cmake -DBUILD="$build" -DLIST="$list" -DCOMMANDS="$commands" -DTARGETS="$targets" -P "$top/scripts/alone-commands.cmake"
+if ! [ -s "$commands" ]; then
+    echo "check-alone.sh: no source or header of a library changed since $(git rev-parse --short "$base")"
+    exit 0
+fi
+# The generated files the checked sources' targets include, and those of the libraries they
+# link: their moc and uic output, nothing compiled or linked. A library's moc and uic step runs
+# by itself: ninja's would wait for the libraries it links to be built.
+generated=$(mktemp)
+trap 'rm -f "$list" "$commands" "$targets" "$generated"' EXIT
+awk -v wanted="$(tr '\n' ' ' <"$targets")" '
+    $1 == "build" && $2 ~ /^cmake_object_order_depends_target_/ {
+        name = substr($2, 1, length($2) - 1)
+        for (i = 3; i <= NF; ++i)
+            deps[name] = deps[name] " " $i
+    }
+    function visit(name,   list, n, i) {
+        if (name in seen)
+            return
+        seen[name] = 1
+        n = split(deps[name], list, " ")
+        for (i = 1; i <= n; ++i) {
+            if (list[i] ~ /^cmake_object_order_depends_target_/)
+                visit(list[i])
+            else if (list[i] ~ /_autogen\/timestamp$|\.moc$/)
+                print list[i]
+        }
+    }
+    END {
+        n = split(wanted, names, " ")
+        for (i = 1; i <= n; ++i)
+            visit("cmake_object_order_depends_target_" names[i])
+    }' "$build/build.ninja" | sort -u >"$generated"
+if ! {
+    # A program's own moc step (deskora_moc_own_sources) through ninja would wait for its
+    # libraries too; its command alone runs moc on the source.
+    sed -n '/\.moc$/p' "$generated" | (
+        cd "$build"
+        while read -r moc; do
+            mkdir -p "$(dirname "$moc")"
+            ninja -t commands -s "$moc"
+        done
+    ) |
+        xargs -r -d '\n' -n 1 -P "$jobs" sh -c >"$build/check-alone.log" 2>&1 &&
+        # <folder>/<target>_autogen/timestamp: <folder>/CMakeFiles/<target>_autogen.dir/AutogenInfo.json
+        sed -n 's|^\(.*/\)\{0,1\}\([^/]*\)_autogen/timestamp$|\1CMakeFiles/\2_autogen.dir/AutogenInfo.json|p' "$generated" |
+        (cd "$build" && xargs -r -P "$jobs" -I{} cmake -E cmake_autogen {} RelWithDebInfo) >>"$build/check-alone.log" 2>&1
+}; then
+    cat "$build/check-alone.log" >&2
+    echo "check-alone.sh: making the generated files failed" >&2
+    exit 1
+fi
+echo "check-alone.sh: $(wc -l <"$commands") sources and headers of libraries changed since $(git rev-parse --short "$base"), each compiled alone"
+if ! (cd "$build" && xargs -d '\n' -n 1 -P "$jobs" sh -c <"$commands"); then
+    echo "check-alone.sh: a source or header above does not compile alone: it leaves out an include it needs" >&2
+    exit 1
+fi
