@@ -476,10 +476,16 @@ tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, co
     QStringList arguments;
     const QString data = QDir::cleanPath(demo->dataDir());
     const QString name = QFileInfo(program).fileName();
-    if (name == QLatin1String("ringdesk"))
-        arguments << QStringLiteral("--call") << QStringLiteral("Immediate")
-                  << QStringLiteral(DESKORA_SOURCE_DIR "/data/calls/immediate.call");
-    else if (name == QLatin1String("callhopc"))
+    if (name == QLatin1String("ringdesk")) {
+        // A copy in the site's root, which its users may reach: the source tree may lie in a
+        // folder only its owner may enter (a clone of CI's).
+        const QString script = QDir(demo->root()).filePath(QStringLiteral("immediate.call"));
+        if (!QFileInfo::exists(script)) {
+            QFile::copy(QStringLiteral(DESKORA_SOURCE_DIR "/data/calls/immediate.call"), script);
+            ::chmod(QFile::encodeName(script).constData(), 0644);
+        }
+        arguments << QStringLiteral("--call") << QStringLiteral("Immediate") << script;
+    } else if (name == QLatin1String("callhopc"))
         arguments << gateway << QStringLiteral("--once");
     else if (name == QLatin1String("dkschema"))
         arguments << data;
