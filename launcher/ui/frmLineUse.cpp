@@ -117,9 +117,13 @@ void frmLineUse::showShares()
             grown = true;
         }
     }
-    // A shown row makes the window taller at once (its layout is done as the row is shown):
-    // reaching over the owner or past the screen's edge now, it is put beside the owner again.
-    if (grown && isVisible() && m_owner && !inSight())
+    // A shown row makes the window taller: laid out now (Qt would do it only at the next turn
+    // of the event loop), its size is the one it takes, and reaching over the owner or past the
+    // screen's edge with it, it is put beside the owner again.
+    if (!grown || !isVisible() || !m_owner)
+        return;
+    layout()->activate();
+    if (!inSight())
         placeBeside(m_owner);
 }
 
