@@ -10,10 +10,11 @@ if(DESKORA_SANITIZE)
     # Global, so that every object of every program is checked, not only the helpers' targets.
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
-    # An optimized build compiles at -O1 with line tables only: the level the sanitizers are
-    # made for, a third less compile time than -O2 -g (CI builds this way on two cores), and
-    # a report still names file and line. A Debug build keeps its own flags.
-    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O1> $<$<NOT:$<CONFIG:Debug>>:-g1>)
+    # Unoptimized (-O0) with line tables only, in every build type but Debug (which keeps its
+    # own flags): the optimizer took half the compile time of the instrumented code, where
+    # the suite took a tenth more processor time unoptimized, and a report still names file
+    # and line of every frame, as nothing is inlined.
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1>)
 endif()
 
 # An optimized build with debug information (RelWithDebInfo, the build scripts/build.sh makes)
@@ -196,18 +197,18 @@ function(deskora_moc_own_sources target)
     endforeach()
 endfunction()
 
-# A library's sources are compiled a few at a time, each batch as one unit: the headers they
-# share (Qt's, the precompiled set, the library's own) are parsed, instantiated and instrumented
-# once a batch instead of once a source, which took two thirds of a library's compile time under
-# the sanitizers. The sources of one library therefore keep the names of their own file scope
-# (anonymous namespaces, statics) apart from one another's. DESKORA_UNITY=OFF compiles each
-# source alone.
-option(DESKORA_UNITY "Compile each library's sources in batches of a few, each batch as one unit" ON)
-set(DESKORA_UNITY_BATCH 8)
+# A library's sources are compiled as one unit: the headers they share (Qt's, the precompiled
+# set, the library's own) are parsed, instantiated and instrumented once a library instead of
+# once a source, which took two thirds of a library's compile time under the sanitizers
+# (batches of eight still took a fifth more than one unit). A change to one source compiles its
+# whole library again. The sources of one library therefore keep the names of their own file
+# scope (anonymous namespaces, statics) apart from one another's; scripts/check-alone.sh checks
+# that each changed source still compiles alone. DESKORA_UNITY=OFF compiles each source alone.
+option(DESKORA_UNITY "Compile each library's sources as one unit" ON)
 
 function(deskora_unity target)
     if(DESKORA_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DESKORA_UNITY_BATCH})
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     endif()
 endfunction()
 
@@ -318,12 +319,15 @@ function(deskora_test_checks name)
     # test uses (they find their files through DESKORA_SOURCE_DIR): QtTest's headers test
     # them, so a precompiled QtTest made in one folder did not serve a test of another.
     target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
-    # Under the sanitizers a test's own source compiles unoptimized, still instrumented:
-    # optimizing the instrumented code of its many checks took a quarter of its compile
-    # time, and the test programs are over a third of what CI compiles. The code under test
-    # keeps the level the sanitizers are made for.
+    # A test's own source is compiled for its compile time, not its speed: the test programs
+    # are half of what CI compiles, and their code is checks and waits. It compiles
+    # unoptimized (-O2 took two fifths more), and under the sanitizers with AddressSanitizer
+    # alone: UndefinedBehaviorSanitizer's checks of the test's own arithmetic and calls took
+    # two fifths of its compile time, where the test's memory faults are still found. The
+    # code under test keeps its own level and every check.
+    target_compile_options(${name} PRIVATE -O0)
     if(DESKORA_SANITIZE)
-        target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+        target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
     endif()
 endfunction()
 
