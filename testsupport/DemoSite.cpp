@@ -1,5 +1,6 @@
 #include "DemoSite.h"
 
+#include "BuildTree.h"
 #include "TestDataDir.h"
 
 #include "Settings.h"
@@ -67,7 +68,7 @@ void DemoSite::make(const QDateTime &madeAt)
     }
     QProcess make;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DESKORA_BUILD_DIR"), QStringLiteral(DESKORA_BUILD_DIR));
+    env.insert(QStringLiteral("DESKORA_BUILD_DIR"), BuildTree::dir());
     if (madeAt.isValid())
         env.insert(QStringLiteral("DESKORA_DEMO_NOW"), madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     else
