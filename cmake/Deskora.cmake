@@ -259,28 +259,55 @@ function(deskora_add_help name page)
 endfunction()
 
 # A program of the named sources in <build folder>/<folder>, told where the source tree is
-# (DESKORA_SOURCE_DIR, for the files it reads from there: the demo data, golden files, SQL)
-# and the build folder (DESKORA_BUILD_DIR, for the programs it starts), so that it finds them
-# however it is started. Benchmarks and tests are such programs.
+# (DESKORA_SOURCE_DIR, for the files it reads from there: the demo data, golden files, SQL), so
+# that it finds them however it is started. Benchmarks and tests are such programs; a test finds
+# the build folder's programs through testsupport (BuildTree.h), so that its own object holds
+# nothing of one build folder.
 function(deskora_source_tree_program name folder helper)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     deskora_refuse_unknown_arguments("${helper}(${name})")
     if(NOT ARG_SOURCES)
         message(FATAL_ERROR "${helper}(${name}): no SOURCES")
     endif()
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    target_compile_definitions(${name} PRIVATE DESKORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        DESKORA_BUILD_DIR="${CMAKE_BINARY_DIR}")
-    deskora_flags(${name})
-    if(helper STREQUAL "deskora_add_benchmark")
-        deskora_precompiled(${name} PRIVATE ${ARG_LIBS})
+    if(DESKORA_TEST_OBJECTS_FROM AND NOT helper STREQUAL "deskora_add_benchmark")
+        deskora_test_from_objects(${name} ${ARG_SOURCES})
     else()
-        deskora_precompiled(${name} TEST)
+        add_executable(${name} ${ARG_SOURCES})
+        target_compile_definitions(${name} PRIVATE DESKORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+        deskora_flags(${name})
+        if(helper STREQUAL "deskora_add_benchmark")
+            deskora_precompiled(${name} PRIVATE ${ARG_LIBS})
+        else()
+            deskora_precompiled(${name} TEST)
+        endif()
+        deskora_moc_own_sources(${name})
     endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
-    deskora_moc_own_sources(${name})
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${ARG_SOURCES}" "" "${ARG_LIBS}")
+endfunction()
+
+# A test's own source compiles alike in every build of one source tree (deskora_test_checks:
+# unoptimized, uninstrumented, nothing of the build folder in it), so one build may link
+# another's test objects instead of compiling them again. DESKORA_TEST_OBJECTS_FROM names that
+# other build folder of the same sources, built already; CI's second build, the plain one,
+# takes the sanitized build's (scripts/test.sh), which spared it half its compile time. Its
+# objects are taken as they stand: build that folder first after a change.
+set(DESKORA_TEST_OBJECTS_FROM "" CACHE PATH "A build folder of the same sources whose test objects the tests link, compiled there already")
+function(deskora_test_from_objects name)
+    file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    set(objects)
+    foreach(src IN LISTS ARGN)
+        get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+        if(NOT src MATCHES "\\.cpp$" OR relative MATCHES "^\\.\\.")
+            message(FATAL_ERROR "${name}: ${src} is no source of this folder to take an object of")
+        endif()
+        list(APPEND objects ${DESKORA_TEST_OBJECTS_FROM}/${folder}/CMakeFiles/${name}.dir/${relative}.o)
+    endforeach()
+    set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+    add_executable(${name} ${objects})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF LINKER_LANGUAGE CXX)
 endfunction()
 
 # deskora_add_benchmark(name SOURCES ... [LIBS ...]): a timing program, built into bin/ with
@@ -321,13 +348,15 @@ function(deskora_test_checks name)
     target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
     # A test's own source is compiled for its compile time, not its speed: the test programs
     # are half of what CI compiles, and their code is checks and waits. It compiles
-    # unoptimized (-O2 took two fifths more), and under the sanitizers with AddressSanitizer
-    # alone: UndefinedBehaviorSanitizer's checks of the test's own arithmetic and calls took
-    # two fifths of its compile time, where the test's memory faults are still found. The
-    # code under test keeps its own level and every check.
+    # unoptimized (-O2 took two fifths more), and under the sanitizers uninstrumented: the
+    # instrumentation of its own checks took two fifths of its compile time, where the code
+    # under test keeps its level and every check, and the sanitizers' runtime still watches
+    # the test's every allocation (a block freed twice, a leak). So a test's object is the
+    # same in every build of the tree, and one build may link another's
+    # (deskora_test_from_objects).
     target_compile_options(${name} PRIVATE -O0)
     if(DESKORA_SANITIZE)
-        target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+        target_compile_options(${name} PRIVATE -fno-sanitize=all)
     endif()
 endfunction()
 
