@@ -10,10 +10,11 @@ if(DESKORA_SANITIZE)
     # Global, so that every object of every program is checked, not only the helpers' targets.
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
-    # An optimized build compiles at -O1 with line tables only: the level the sanitizers are
-    # made for, a third less compile time than -O2 -g (CI builds this way on two cores), and
-    # a report still names file and line. A Debug build keeps its own flags.
-    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O1> $<$<NOT:$<CONFIG:Debug>>:-g1>)
+    # Unoptimized (-O0) with line tables only, in every build type but Debug (which keeps its
+    # own flags): the optimizer took half the compile time of the instrumented code, where
+    # the suite took a tenth more processor time unoptimized, and a report still names file
+    # and line of every frame, as nothing is inlined.
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1>)
 endif()
 
 # An optimized build with debug information (RelWithDebInfo, the build scripts/build.sh makes)
@@ -196,18 +197,18 @@ function(deskora_moc_own_sources target)
     endforeach()
 endfunction()
 
-# A library's sources are compiled a few at a time, each batch as one unit: the headers they
-# share (Qt's, the precompiled set, the library's own) are parsed, instantiated and instrumented
-# once a batch instead of once a source, which took two thirds of a library's compile time under
-# the sanitizers. The sources of one library therefore keep the names of their own file scope
-# (anonymous namespaces, statics) apart from one another's. DESKORA_UNITY=OFF compiles each
-# source alone.
-option(DESKORA_UNITY "Compile each library's sources in batches of a few, each batch as one unit" ON)
-set(DESKORA_UNITY_BATCH 8)
+# A library's sources are compiled as one unit: the headers they share (Qt's, the precompiled
+# set, the library's own) are parsed, instantiated and instrumented once a library instead of
+# once a source, which took two thirds of a library's compile time under the sanitizers
+# (batches of eight still took a fifth more than one unit). A change to one source compiles its
+# whole library again. The sources of one library therefore keep the names of their own file
+# scope (anonymous namespaces, statics) apart from one another's; scripts/check-alone.sh checks
+# that each changed source still compiles alone. DESKORA_UNITY=OFF compiles each source alone.
+option(DESKORA_UNITY "Compile each library's sources as one unit" ON)
 
 function(deskora_unity target)
     if(DESKORA_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DESKORA_UNITY_BATCH})
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     endif()
 endfunction()
 
@@ -258,28 +259,55 @@ function(deskora_add_help name page)
 endfunction()
 
 # A program of the named sources in <build folder>/<folder>, told where the source tree is
-# (DESKORA_SOURCE_DIR, for the files it reads from there: the demo data, golden files, SQL)
-# and the build folder (DESKORA_BUILD_DIR, for the programs it starts), so that it finds them
-# however it is started. Benchmarks and tests are such programs.
+# (DESKORA_SOURCE_DIR, for the files it reads from there: the demo data, golden files, SQL), so
+# that it finds them however it is started. Benchmarks and tests are such programs; a test finds
+# the build folder's programs through testsupport (BuildTree.h), so that its own object holds
+# nothing of one build folder.
 function(deskora_source_tree_program name folder helper)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     deskora_refuse_unknown_arguments("${helper}(${name})")
     if(NOT ARG_SOURCES)
         message(FATAL_ERROR "${helper}(${name}): no SOURCES")
     endif()
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    target_compile_definitions(${name} PRIVATE DESKORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        DESKORA_BUILD_DIR="${CMAKE_BINARY_DIR}")
-    deskora_flags(${name})
-    if(helper STREQUAL "deskora_add_benchmark")
-        deskora_precompiled(${name} PRIVATE ${ARG_LIBS})
+    if(DESKORA_TEST_OBJECTS_FROM AND NOT helper STREQUAL "deskora_add_benchmark")
+        deskora_test_from_objects(${name} ${ARG_SOURCES})
     else()
-        deskora_precompiled(${name} TEST)
+        add_executable(${name} ${ARG_SOURCES})
+        target_compile_definitions(${name} PRIVATE DESKORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+        deskora_flags(${name})
+        if(helper STREQUAL "deskora_add_benchmark")
+            deskora_precompiled(${name} PRIVATE ${ARG_LIBS})
+        else()
+            deskora_precompiled(${name} TEST)
+        endif()
+        deskora_moc_own_sources(${name})
     endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
-    deskora_moc_own_sources(${name})
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${ARG_SOURCES}" "" "${ARG_LIBS}")
+endfunction()
+
+# A test's own source compiles alike in every build of one source tree (deskora_test_checks:
+# unoptimized, uninstrumented, nothing of the build folder in it), so one build may link
+# another's test objects instead of compiling them again. DESKORA_TEST_OBJECTS_FROM names that
+# other build folder of the same sources, built already; CI's second build, the plain one,
+# takes the sanitized build's (scripts/test.sh), which spared it half its compile time. Its
+# objects are taken as they stand: build that folder first after a change.
+set(DESKORA_TEST_OBJECTS_FROM "" CACHE PATH "A build folder of the same sources whose test objects the tests link, compiled there already")
+function(deskora_test_from_objects name)
+    file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    set(objects)
+    foreach(src IN LISTS ARGN)
+        get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+        if(NOT src MATCHES "\\.cpp$" OR relative MATCHES "^\\.\\.")
+            message(FATAL_ERROR "${name}: ${src} is no source of this folder to take an object of")
+        endif()
+        list(APPEND objects ${DESKORA_TEST_OBJECTS_FROM}/${folder}/CMakeFiles/${name}.dir/${relative}.o)
+    endforeach()
+    set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+    add_executable(${name} ${objects})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF LINKER_LANGUAGE CXX)
 endfunction()
 
 # deskora_add_benchmark(name SOURCES ... [LIBS ...]): a timing program, built into bin/ with
@@ -318,12 +346,17 @@ function(deskora_test_checks name)
     # test uses (they find their files through DESKORA_SOURCE_DIR): QtTest's headers test
     # them, so a precompiled QtTest made in one folder did not serve a test of another.
     target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
-    # Under the sanitizers a test's own source compiles unoptimized, still instrumented:
-    # optimizing the instrumented code of its many checks took a quarter of its compile
-    # time, and the test programs are over a third of what CI compiles. The code under test
-    # keeps the level the sanitizers are made for.
+    # A test's own source is compiled for its compile time, not its speed: the test programs
+    # are half of what CI compiles, and their code is checks and waits. It compiles
+    # unoptimized (-O2 took two fifths more), and under the sanitizers uninstrumented: the
+    # instrumentation of its own checks took two fifths of its compile time, where the code
+    # under test keeps its level and every check, and the sanitizers' runtime still watches
+    # the test's every allocation (a block freed twice, a leak). So a test's object is the
+    # same in every build of the tree, and one build may link another's
+    # (deskora_test_from_objects).
+    target_compile_options(${name} PRIVATE -O0)
     if(DESKORA_SANITIZE)
-        target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+        target_compile_options(${name} PRIVATE -fno-sanitize=all)
     endif()
 endfunction()
 

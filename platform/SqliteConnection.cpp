@@ -117,7 +117,7 @@ QString unopenedSideFileText(const QByteArray &name, int code)
 // other name too), and a log or journal where its owner may not write the database file. A
 // journal of such an owner is set aside where this user may move it: only a connection about
 // to write or to roll back the database opens it, and no other one uses it meanwhile.
-int openJudged(const char *path, int flags, int mode)
+int openForSqlite(const char *path, int flags, int mode)
 {
     const QByteArray name(path);
     const QByteArray database = DatabaseSideFiles::databaseOf(name);
@@ -177,7 +177,7 @@ void SqliteConnection::refuseFilesThatAreNotPlain()
             return;
         systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
         if (systemOpen)
-            vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openJudged));
+            vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openForSqlite));
     });
 }
 

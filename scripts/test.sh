@@ -26,10 +26,10 @@ fi
 build=${DESKORA_BUILD_DIR:-$top/build}
 build=${build%/}
 
-# Builds everything into folder $1, with the sanitizers when $2 is ON, and runs the whole
-# suite there.
+# Builds everything into folder $1, with the sanitizers when $2 is ON, the tests from the test
+# objects of the build folder $3 when given, and runs the whole suite there.
 buildAndTest() {
-    DESKORA_BUILD_DIR=$1 DESKORA_SANITIZE=$2 "$top/scripts/build.sh"
+    DESKORA_BUILD_DIR=$1 DESKORA_SANITIZE=$2 DESKORA_TEST_OBJECTS_FROM=${3:-} "$top/scripts/build.sh"
     # Twice as many tests as cores: most tests spend much of their time waiting, for the disk
     # to take what they wrote (every settings file and database commit is synced) or for a
     # program they started to go through its own pauses; a core one test leaves idle runs
@@ -40,7 +40,8 @@ buildAndTest() {
 buildAndTest "$build" "${DESKORA_SANITIZE:-OFF}"
 # The sanitizers slow every test and change how the machine schedules its threads; a fault
 # that shows only at full speed needs the plain build's own run. The sanitizers instrument
-# every object, so the two builds share nothing and the plain one comes second.
+# every object of the code under test, so the two builds share only the tests' own objects,
+# which are compiled alike in both: the plain build links the sanitized one's.
 if [ "$plainToo" = true ]; then
-    buildAndTest "$build-plain" OFF
+    buildAndTest "$build-plain" OFF "$build"
 fi

@@ -1,5 +1,8 @@
 #include "DemoSite.h"
 
+#include "BuildTree.h"
+#include "TestDataDir.h"
+
 #include "Settings.h"
 #include "Shutdown.h"
 
@@ -10,8 +13,6 @@
 
 namespace {
 
-const char WinDirVariable[] = "DKR_WINDIR";
-const char XdgVariable[] = "XDG_CONFIG_HOME";
 // The demo script builds nothing; it runs the schema and floor tools, a few seconds in all,
 // but a loaded CI machine running the sanitized tools in parallel may take much longer.
 constexpr int MakeTimeoutMs = 300000;
@@ -67,7 +68,7 @@ void DemoSite::make(const QDateTime &madeAt)
     }
     QProcess make;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DESKORA_BUILD_DIR"), QStringLiteral(DESKORA_BUILD_DIR));
+    env.insert(QStringLiteral("DESKORA_BUILD_DIR"), BuildTree::dir());
     if (madeAt.isValid())
         env.insert(QStringLiteral("DESKORA_DEMO_NOW"), madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     else
@@ -97,8 +98,8 @@ DemoSite::~DemoSite()
 {
     if (!m_used)
         return;
-    m_hadWinDir ? qputenv(WinDirVariable, m_oldWinDir) : qunsetenv(WinDirVariable);
-    m_hadXdg ? qputenv(XdgVariable, m_oldXdg) : qunsetenv(XdgVariable);
+    m_hadWinDir ? qputenv(TestDataDir::WinDirVariable, m_oldWinDir) : qunsetenv(TestDataDir::WinDirVariable);
+    m_hadXdg ? qputenv(TestDataDir::XdgVariable, m_oldXdg) : qunsetenv(TestDataDir::XdgVariable);
     ResetSettingsCaches();
 }
 
@@ -136,14 +137,14 @@ QString DemoSite::outboxDir() const
 void DemoSite::use()
 {
     if (!m_used) {
-        m_oldWinDir = qgetenv(WinDirVariable);
-        m_oldXdg = qgetenv(XdgVariable);
-        m_hadWinDir = qEnvironmentVariableIsSet(WinDirVariable);
-        m_hadXdg = qEnvironmentVariableIsSet(XdgVariable);
+        m_oldWinDir = qgetenv(TestDataDir::WinDirVariable);
+        m_oldXdg = qgetenv(TestDataDir::XdgVariable);
+        m_hadWinDir = qEnvironmentVariableIsSet(TestDataDir::WinDirVariable);
+        m_hadXdg = qEnvironmentVariableIsSet(TestDataDir::XdgVariable);
         m_used = true;
     }
-    qputenv(WinDirVariable, QFile::encodeName(windowsDir()));
-    qputenv(XdgVariable, QFile::encodeName(configDir()));
+    qputenv(TestDataDir::WinDirVariable, QFile::encodeName(windowsDir()));
+    qputenv(TestDataDir::XdgVariable, QFile::encodeName(configDir()));
     ResetSettingsCaches();
     ResetShutdownState();
 }

@@ -1,11 +1,13 @@
 #include "RenameShimEnvironment.h"
 
+#include "BuildTree.h"
+
 namespace RenameShim {
 
 QProcessEnvironment environment(const Step &step)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DESKORA_BUILD_DIR "/tests/libdeskora_renameshim.so"));
+    env.insert(QStringLiteral("LD_PRELOAD"), BuildTree::dir() + QStringLiteral("/tests/libdeskora_renameshim.so"));
     // A sanitized program wants its runtime first among the libraries; the shim comes first.
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
     env.insert(QStringLiteral("ASAN_OPTIONS"),

@@ -9,9 +9,6 @@
 
 namespace {
 
-const char WinDirVariable[] = "DKR_WINDIR";
-const char XdgVariable[] = "XDG_CONFIG_HOME";
-
 // Puts back an environment variable as it was: unset when it was not set.
 void restoreVariable(const char *name, const QByteArray &old, bool wasSet)
 {

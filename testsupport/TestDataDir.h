@@ -24,6 +24,10 @@ public:
     explicit TestDataDir(Option option = WithDatabases);
     ~TestDataDir();
 
+    // The environment variables that point a program at its settings (DemoSite sets them too).
+    static constexpr char WinDirVariable[] = "DKR_WINDIR";
+    static constexpr char XdgVariable[] = "XDG_CONFIG_HOME";
+
     bool isValid() const;
     QString root() const;
     QString dataDir() const;      // holds the databases and HOLD.TXT

@@ -3,6 +3,7 @@
 // database's flags, the answer files and the logs. The pauses are set short; the waits for
 // the programs are limits, not measurements.
 
+#include "BuildTree.h"
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "Database.h"
@@ -32,7 +33,7 @@
 namespace {
 QString program(const QString &name)
 {
-    return QStringLiteral(DESKORA_BUILD_DIR "/bin/") + name;
+    return BuildTree::program(name);
 }
 
 // Runs a program to its end with the adaptor's device in its environment (the system's

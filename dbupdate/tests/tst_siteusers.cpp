@@ -5,6 +5,7 @@
 // runs as root, as CI runs it.
 
 #include "AnswerFile.h"
+#include "BuildTree.h"
 #include "CallForwardSettings.h"
 #include "CallHopLog.h"
 #include "Clock.h"
@@ -54,7 +55,7 @@ const QByteArray Forward = "[CHECKIN]\r\nReservation=11\r\nUser Name=KOWALSKI, P
 
 QString program(const QString &name)
 {
-    return QStringLiteral(DESKORA_BUILD_DIR "/bin/") + name;
+    return BuildTree::program(name);
 }
 
 // --- The child's modes: what a user's program does, run as that user -------------------

@@ -15,6 +15,7 @@
 
 #include "../../locator/ui/tests/KioskReserve.h"
 #include "../../reports/tests/ReportTestSupport.h"
+#include "BuildTree.h"
 #include "CaretrackStart.h"
 #include "CrystalReportsPage.h"
 #include "Database.h"
@@ -335,7 +336,7 @@ private slots:
         commands.replace(QStringLiteral("/opt/deskora"), m_prefix).replace(QStringLiteral("/srv/deskora"), m_site);
         const QString source = path(QStringLiteral("source"));
         QVERIFY(QDir().mkpath(source));
-        QVERIFY(QFile::link(QStringLiteral(DESKORA_BUILD_DIR), QDir(source).filePath(QStringLiteral("build"))));
+        QVERIFY(QFile::link(BuildTree::dir(), QDir(source).filePath(QStringLiteral("build"))));
         int code = -1;
         const QString said = run(QStringLiteral("bash"), {QStringLiteral("-e"), QStringLiteral("-c"), QStringLiteral("umask 077\n") + commands},
                                  &code, source);

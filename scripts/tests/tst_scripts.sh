@@ -62,19 +62,20 @@ case "$builds" in
 esac
 [ "$(grep -c '^ctest ' "$CALLS")" -eq 1 ] || fail "test.sh should run the suite once: $(grep '^ctest ' "$CALLS")"
 grep -q "^ctest in $tmp/build: " "$CALLS" || fail "test.sh ran no tests in its build"
-grep -q -- '-DDESKORA_WERROR=OFF .*-DDESKORA_SANITIZE=OFF' "$CALLS" || fail "test.sh outside CI asks for warnings as errors or the sanitizers"
+grep -q -- '-DDESKORA_WERROR=OFF .*-DDESKORA_SANITIZE=OFF -DDESKORA_TEST_OBJECTS_FROM=$' "$CALLS" || fail "test.sh outside CI asks for warnings as errors, the sanitizers or another build's test objects"
 grep -q '^clang-format ' "$CALLS" && fail "test.sh outside CI checks the format"
 grep -q '^check-alone.sh: ' "$tmp/out" && fail "test.sh outside CI checks that the changed sources compile alone"
 
 # In CI the suite runs under the sanitizers and again in a plain build of its own, as the
-# command builds outside CI: each folder configured, built whole and tested, in that order.
+# command builds outside CI: each folder configured, built whole and tested, in that order, the
+# plain one linking the sanitized one's test objects.
 : > "$CALLS"
 CI=true bash "$top/scripts/test.sh" >"$tmp/out"
-steps=$(grep -E -- '^cmake -S |^cmake --build |^ctest ' "$CALLS" | grep -v -- '-DDESKORA_UNITY=OFF' | sed -E "s|^cmake -S .* -B ([^ ]+) .*-DDESKORA_WERROR=([A-Z]+) -DDESKORA_SANITIZE=([A-Z]+).*|configure \1 werror=\2 sanitize=\3|; s|^cmake --build ([^ ]+) -j [0-9]+\$|build \1|; s|^ctest in ([^:]+): .*|test \1|")
-expected="configure $tmp/build werror=ON sanitize=ON
+steps=$(grep -E -- '^cmake -S |^cmake --build |^ctest ' "$CALLS" | grep -v -- '-DDESKORA_UNITY=OFF' | sed -E "s|^cmake -S .* -B ([^ ]+) .*-DDESKORA_WERROR=([A-Z]+) -DDESKORA_SANITIZE=([A-Z]+) -DDESKORA_TEST_OBJECTS_FROM=([^ ]*).*|configure \1 werror=\2 sanitize=\3 objects=\4|; s|^cmake --build ([^ ]+) -j [0-9]+\$|build \1|; s|^ctest in ([^:]+): .*|test \1|")
+expected="configure $tmp/build werror=ON sanitize=ON objects=
 build $tmp/build
 test $tmp/build
-configure $tmp/build-plain werror=ON sanitize=OFF
+configure $tmp/build-plain werror=ON sanitize=OFF objects=$tmp/build
 build $tmp/build-plain
 test $tmp/build-plain"
 [ "$steps" = "$expected" ] || fail "test.sh in CI should build and test the sanitized build, then the plain one:

@@ -1,6 +1,7 @@
 // pbxlink on a freshly made demo site: its first pass writes requests into the gateway's
 // folder, whatever the time of day the demo was made.
 
+#include "BuildTree.h"
 #include "SwitchTestSite.h"
 
 #include <QProcess>
@@ -19,7 +20,7 @@ private slots:
 void tst_DemoSite::firstPassWritesRequests()
 {
     const QString source = QStringLiteral(DESKORA_SOURCE_DIR);
-    const QString build = QStringLiteral(DESKORA_BUILD_DIR);
+    const QString build = BuildTree::dir();
     QTemporaryDir demo;
     QVERIFY(demo.isValid());
     QProcess make;
@@ -139,7 +140,7 @@ void tst_DemoSite::dkmainSaysNothingOfTheSession()
     dkmain.setProcessEnvironment(env);
     dkmain.setWorkingDirectory(empty.path());
     dkmain.setReadChannel(QProcess::StandardError);
-    dkmain.start(QDir(QStringLiteral(DESKORA_BUILD_DIR)).filePath(QStringLiteral("bin/dkmain")), QStringList());
+    dkmain.start(BuildTree::program(QStringLiteral("dkmain")), QStringList());
     QVERIFY2(dkmain.waitForStarted(), qPrintable(dkmain.errorString()));
     // It waits in its box for OK once it has said so.
     QByteArray errors;

@@ -1,4 +1,5 @@
 #include "AnswerFile.h"
+#include "BuildTree.h"
 #include "CallSite.h"
 #include "ChildProcess.h"
 #include "LocalZone.h"
@@ -541,7 +542,7 @@ void tst_CheckinCallback::ringdeskSaysWhenNoAnswerIsReady()
         file.write("call-result connected\n");
     }
     QProcess ringdesk;
-    ringdesk.start(QStringLiteral(DESKORA_BUILD_DIR "/bin/ringdesk"), {QStringLiteral("--call"), QStringLiteral("Callback"), script});
+    ringdesk.start(BuildTree::program(QStringLiteral("ringdesk")), {QStringLiteral("--call"), QStringLiteral("Callback"), script});
     QVERIFY(ringdesk.waitForFinished(60000));
     QCOMPARE(ringdesk.exitStatus(), QProcess::NormalExit);
     QCOMPARE(ringdesk.exitCode(), exitCode);

@@ -4,6 +4,7 @@
 
 #include "../../callforward/tests/RequestFiles.h"
 
+#include "BuildTree.h"
 #include "Database.h"
 #include "DemoSite.h"
 
@@ -18,7 +19,7 @@ QString call(const QString &kind, const QString &file)
 {
     QProcess ringdesk;
     ringdesk.setProcessChannelMode(QProcess::MergedChannels);
-    ringdesk.start(QStringLiteral(DESKORA_BUILD_DIR "/bin/ringdesk"),
+    ringdesk.start(BuildTree::program(QStringLiteral("ringdesk")),
                    {QStringLiteral("--call"), kind, QStringLiteral(DESKORA_SOURCE_DIR "/data/calls/") + file});
     if (!ringdesk.waitForFinished(60000)) {
         ringdesk.kill();

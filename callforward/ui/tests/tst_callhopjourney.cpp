@@ -4,6 +4,7 @@
 
 #include "../../tests/RequestFiles.h"
 
+#include "BuildTree.h"
 #include "CallForwardSettings.h"
 #include "CallhopProgram.h"
 #include "CallhopcProgram.h"
@@ -42,7 +43,7 @@ void tst_CallhopJourney::forwardsAndCancels()
     demo.use();
     const QString link = QDir(demo.root()).filePath(QStringLiteral("mca"));
     QProcess simulator;
-    simulator.start(QStringLiteral(DESKORA_BUILD_DIR "/bin/mcasim"), {QStringLiteral("--link"), link});
+    simulator.start(BuildTree::program(QStringLiteral("mcasim")), {QStringLiteral("--link"), link});
     QVERIFY(simulator.waitForReadyRead(30000));
     QVERIFY(simulator.readLine().contains("adaptor ready"));
     qputenv("DKR_ADAPTOR_DEVICE", QFile::encodeName(link));
@@ -219,13 +220,13 @@ void tst_CallhopJourney::portNotOpenedIsNamed()
         holder.setPortName(device);
         QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
     }
-    const QString logPath = QStringLiteral(DESKORA_BUILD_DIR "/bin/CALLHOP.LOG");
+    const QString logPath = BuildTree::programFolder() + QStringLiteral("/CALLHOP.LOG");
     const qint64 logStart = QFileInfo(logPath).size();
     QProcess callhop;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DKR_ADAPTOR_DEVICE"), device);
     callhop.setProcessEnvironment(environment);
-    callhop.start(QStringLiteral(DESKORA_BUILD_DIR "/bin/callhop"), {});
+    callhop.start(BuildTree::program(QStringLiteral("callhop")), {});
     QVERIFY(callhop.waitForFinished(60000));
     QCOMPARE(callhop.exitStatus(), QProcess::NormalExit);
     QCOMPARE(callhop.exitCode(), 1);

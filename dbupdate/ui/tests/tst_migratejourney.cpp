@@ -5,6 +5,7 @@
 // without a single question or error box.
 
 #include "BoxWatch.h"
+#include "BuildTree.h"
 #include "CaretrackStart.h"
 #include "Database.h"
 #include "DbMigrateStart.h"
@@ -139,7 +140,7 @@ private slots:
 
         prompt->expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update Complete"));
         const int code = DbMigrate::RunDbMigrate({QStringLiteral("dbmigrate"), demo->dataDir()},
-                                                 QStringLiteral(DESKORA_BUILD_DIR "/bin"));
+                                                 BuildTree::programFolder());
         QCOMPARE(code, 0);
         QVERIFY(prompt->allAnswered());
 

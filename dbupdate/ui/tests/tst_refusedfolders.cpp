@@ -9,6 +9,7 @@
 
 #include "AppControl.h"
 #include "BoxWatch.h"
+#include "BuildTree.h"
 #include "CaretrackStart.h"
 #include "Clock.h"
 #include "DemoSite.h"
@@ -240,7 +241,7 @@ private slots:
         QTemporaryDir place;
         QVERIFY(place.isValid());
         const QString copy = place.filePath(program);
-        QVERIFY(QFile::copy(QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program, copy));
+        QVERIFY(QFile::copy(BuildTree::program(program), copy));
         QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0555), 0);
         QCOMPARE(::chmod(QFile::encodeName(place.path()).constData(), 0555), 0);
         const QString folder = dataFolder();
@@ -435,7 +436,7 @@ tst_RefusedFolders::Said tst_RefusedFolders::startInProcess(const QString &progr
     } else if (program.startsWith(QLatin1String("wherabout"))) {
         window = Locator::StartLocator(program.split(QLatin1Char(' ')), {});
     } else if (program == QLatin1String("linewatch")) {
-        Linewatch::LinewatchProgram linewatch(QStringLiteral(DESKORA_BUILD_DIR "/bin"));
+        Linewatch::LinewatchProgram linewatch(BuildTree::programFolder());
         if (linewatch.start(QStringLiteral("ACKI")))
             window = linewatch.window();
     } else if (program == QLatin1String("pbxlink")) {
@@ -492,7 +493,7 @@ tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, co
     else if (name == QLatin1String("dkfloors"))
         arguments << data << QDir(data).filePath(QStringLiteral("floors"));
     // A program named by its path runs from there.
-    const QString path = program.contains(QLatin1Char('/')) ? program : QStringLiteral(DESKORA_BUILD_DIR "/bin/") + program;
+    const QString path = program.contains(QLatin1Char('/')) ? program : BuildTree::program(program);
     if (user)
         SiteUser::startProgram(child, user, user, SiteGroup, 022, path, arguments);
     else

@@ -7,6 +7,7 @@
 
 #include "AppControl.h"
 #include "BoxWatch.h"
+#include "BuildTree.h"
 #include "CaretrackStart.h"
 #include "Database.h"
 #include "DemoSite.h"
@@ -150,7 +151,7 @@ private slots:
         } else if (program.startsWith(QLatin1String("wherabout"))) {
             shown = Locator::StartLocator(program.split(QLatin1Char(' ')), {});
         } else {
-            Linewatch::LinewatchProgram linewatch(QStringLiteral(DESKORA_BUILD_DIR "/bin"));
+            Linewatch::LinewatchProgram linewatch(BuildTree::programFolder());
             QVERIFY(!linewatch.start(QStringLiteral("ACKI")));
             shown = linewatch.window();
         }

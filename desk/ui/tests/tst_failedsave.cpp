@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppControl.h"
+#include "BuildTree.h"
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "DateRange.h"
@@ -1245,12 +1246,12 @@ private slots:
                                                       << "log-off" << false;
         // Built with AddressSanitizer, which watches the rows above as closely, the program
         // cannot run under valgrind.
-#if !defined(__SANITIZE_ADDRESS__)
-        QTest::newRow("the reservation dialog (F2), under valgrind") << "reservation"
-                                                                     << "hold" << true;
-        QTest::newRow("the log's name asked by F2's OK, under valgrind") << "log name"
+        if (!BuildTree::sanitized()) {
+            QTest::newRow("the reservation dialog (F2), under valgrind") << "reservation"
                                                                          << "hold" << true;
-#endif
+            QTest::newRow("the log's name asked by F2's OK, under valgrind") << "log name"
+                                                                             << "hold" << true;
+        }
     }
     void aHeldDeskEndsFromUnderADialog()
     {

@@ -4,6 +4,7 @@
 
 #include "../../../callforward/tests/RequestFiles.h"
 
+#include "BuildTree.h"
 #include "DemoSite.h"
 #include "HelpOpened.h"
 #include "IniFile.h"
@@ -46,7 +47,7 @@ void tst_LinewatchJourney::fourLinesAndACallBack()
     demo.use();
 
     // The prompt files lie beside the programs.
-    Linewatch::LinewatchProgram program(QStringLiteral(DESKORA_BUILD_DIR "/bin"));
+    Linewatch::LinewatchProgram program(BuildTree::programFolder());
     QVERIFY(program.start(QStringLiteral("ACKI")));
     Linewatch::frmMain *window = program.window();
     QVERIFY(window);
@@ -103,7 +104,7 @@ void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow()
     DemoSite demo;
     QVERIFY2(demo.isValid(), qPrintable(demo.error()));
     demo.use();
-    Linewatch::LinewatchProgram program(QStringLiteral(DESKORA_BUILD_DIR "/bin"));
+    Linewatch::LinewatchProgram program(BuildTree::programFolder());
     QVERIFY(program.start(QStringLiteral("C")));
     Linewatch::frmMain *window = program.window();
     QVERIFY(window);
@@ -143,7 +144,7 @@ void tst_LinewatchJourney::windowsWalked()
     DemoSite demo;
     QVERIFY2(demo.isValid(), qPrintable(demo.error()));
     demo.use();
-    Linewatch::LinewatchProgram program(QStringLiteral(DESKORA_BUILD_DIR "/bin"));
+    Linewatch::LinewatchProgram program(BuildTree::programFolder());
     QVERIFY(program.start(QStringLiteral("ACKI")));
     QVERIFY(QTest::qWaitForWindowExposed(program.window()));
     // The options dialog, as its menu item opens it, on each of its tabs.

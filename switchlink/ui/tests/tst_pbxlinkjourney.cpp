@@ -7,6 +7,7 @@
 #include "../../../callforward/tests/RequestFiles.h"
 
 #include "AppControl.h"
+#include "BuildTree.h"
 #include "Clock.h"
 #include "Database.h"
 #include "DemoSite.h"
@@ -36,7 +37,7 @@ using Pbxlink::frmMain;
 namespace {
 QString program(const QString &name)
 {
-    return QStringLiteral(DESKORA_BUILD_DIR "/bin/") + name;
+    return BuildTree::program(name);
 }
 
 QStringList requestFiles(const QString &directory, const QString &pattern)

@@ -3,6 +3,7 @@
 // seen, beside the monitor window where the screen has room for it and above it in the
 // window manager's stacking, not behind it.
 #include "AppControl.h"
+#include "BuildTree.h"
 #include "LinewatchProgram.h"
 #include "ServerFrame.h"
 #include "TestDataDir.h"
@@ -85,7 +86,7 @@ private slots:
     {
         TestDataDir site;
         QVERIFY(site.isValid());
-        Linewatch::LinewatchProgram program(QStringLiteral(DESKORA_BUILD_DIR "/bin"));
+        Linewatch::LinewatchProgram program(BuildTree::programFolder());
         QVERIFY(program.start(QString()));
         Linewatch::frmMain *monitor = program.window();
         QVERIFY(monitor);
