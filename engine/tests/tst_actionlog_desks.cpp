@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -203,15 +204,19 @@ private:
         }
         return false;
     }
-    // Stops `process` where it holds no lock on the database file: with the rollback journal a
-    // mover stopped in the moment it reads would keep every writer from committing. (With WAL a
-    // connection keeps a lock on the file all along, which holds no writer back.)
-    bool stopHoldingNoLock(QProcess &process, const QString &path)
+    // Stops `process` where it holds no lock on the database files, the bookings' or the log's:
+    // with the rollback journal a mover stopped in the moment it reads one would keep every
+    // writer of it from committing. (With WAL a connection keeps a lock on the file all along,
+    // which holds no writer back.)
+    bool stopHoldingNoLock(QProcess &process, const QStringList &paths)
     {
         const auto pid = pid_t(process.processId());
+        const auto holdsAny = [&] {
+            return std::any_of(paths.begin(), paths.end(), [&](const QString &path) { return holdsLock(pid, path); });
+        };
         for (int tries = 0; tries < 100; ++tries) {
             ::kill(pid, SIGSTOP);
-            if (m_journal != QLatin1String("r") || !holdsLock(pid, path))
+            if (m_journal != QLatin1String("r") || !holdsAny())
                 return true;
             ::kill(pid, SIGCONT);
             QTest::qWait(1);
@@ -488,7 +493,8 @@ private slots:
         if (killed)
             killNow(*first);
         else
-            QVERIFY(stopHoldingNoLock(*first, site->dir().databasePath()));
+            QVERIFY(stopHoldingNoLock(*first, {site->dir().databasePath(),
+                                               QDir(site->dir().dataDir()).filePath(QStringLiteral("DKRLOG.MDB"))}));
         auto resume = qScopeGuard([&] {
             if (!killed) {
                 ::kill(pid_t(first->processId()), SIGCONT);
