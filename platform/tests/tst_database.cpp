@@ -1005,7 +1005,7 @@ void tst_Database::plantedSideFileCrossesNoBound_data()
             const bool sticky = folder & S_ISVTX;
             const QString owned = !sticky                            ? QStringLiteral("written")
                                   : QByteArrayView(suffix) == "-shm" ? QStringLiteral("read-only")
-                                                                     : QStringLiteral("belongs to user 53103");
+                                                                     : QStringLiteral("belongs to user dk53103 (53103)");
             for (const auto &[planted, holds] :
                  QList<std::pair<const char *, QString>>{{"link", QStringLiteral("it is a link")},
                                                          {"hard link", QStringLiteral("another name")},
@@ -1023,7 +1023,7 @@ void tst_Database::plantedSideFileCrossesNoBound_data()
             << "DKR.MDB"
             << "-journal"
             << "foreign content" << folder
-            << ((folder & S_ISVTX) ? QStringLiteral("belongs to user 53103") : QStringLiteral("written")) << true;
+            << ((folder & S_ISVTX) ? QStringLiteral("belongs to user dk53103 (53103)") : QStringLiteral("written")) << true;
     }
 }
 
@@ -1265,7 +1265,7 @@ void tst_Database::sideFileThatCannotBeMendedIsToldOnce()
         &code);
     QCOMPARE(code, 0);
     for (const char *suffix : {"-wal", "-shm"})
-        QVERIFY2(said.count("'" + name + suffix + "' of user 53102 does not give what") == 1, said.constData());
+        QVERIFY2(said.count("'" + name + suffix + "' of user dk53102 (53102) does not give what") == 1, said.constData());
 }
 
 // A second connection of this process opens the database while the first holds its locks on
