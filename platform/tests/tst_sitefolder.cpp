@@ -5,9 +5,9 @@
 // machine is left as it was found. The test runs as root, as CI runs it.
 
 #include "IniFile.h"
+#include "SiteFile.h"
 #include "SiteFolder.h"
 #include "SiteUser.h"
-#include "UserDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -503,6 +503,26 @@ private slots:
         QCOMPARE(stranger.size(), 4);
         QCOMPARE(stranger.mid(0, 3), QStringList({"done", "done", "done"})); // what needs it says so
         QCOMPARE(stranger.at(3), QStringLiteral("Cannot read %1: Permission denied").arg(ini));
+    }
+
+    // Who may leave a file that another user's program takes to stand for one of the site's:
+    // the group's write bit counts for members by the user database alone, never for a user
+    // it does not know, whose file may carry the group all the same.
+    void groupWriteCountsForMembersAlone()
+    {
+        struct stat file
+        {};
+        file.st_uid = 0;
+        file.st_gid = Site;
+        file.st_mode = S_IFREG | 0660;
+        QVERIFY(SiteFile::mayWrite(Member, file));
+        QVERIFY(SiteFile::mayWrite(Listing, file));
+        QVERIFY(!SiteFile::mayWrite(Stranger, file));
+        QVERIFY(!SiteFile::mayWrite(Former, file));
+        QVERIFY(!::getpwuid(53399));
+        QVERIFY(!SiteFile::mayWrite(53399, file)); // known by a number alone
+        file.st_mode = S_IFREG | 0666;
+        QVERIFY(SiteFile::mayWrite(53399, file));
     }
 
     // A link on the way that may not be followed is told as what it is: nothing is written.
