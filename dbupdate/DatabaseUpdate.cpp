@@ -216,6 +216,10 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
         result.stoppedAt = QStringLiteral("Session Start");
         result.reason = usable.reason();
         result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
+        // Started by hand, the person reads it where they typed as well: the folder may be one
+        // this login cannot reach, where a new login mends it.
+        std::fprintf(stderr, "dbmigrate: %s\n", qPrintable(result.message));
+        std::fflush(stderr);
         m_prompt.message(boxText(result.message), Prompt::Ok, Prompt::Critical);
         m_prompt.setBusy(false);
         return result;

@@ -28,6 +28,7 @@
 #include "frmScmain.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -474,11 +475,11 @@ private slots:
     void loginOlderThanTheGroupIsToldToLogInAnew_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "pbxlink", "linewatch",
-                                    "dbmigrate", "callhop"})
+        for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "pbxlink", "linewatch", "callhop"})
             QTest::newRow(program) << QString::fromLatin1(program);
         QTest::newRow("ringdesk") << QStringLiteral("ringdesk --call Immediate %1/share/deskora/data/calls/immediate.call");
         QTest::newRow("callhopc") << QStringLiteral("callhopc %1/data/GW1 --once");
+        QTest::newRow("dbmigrate") << QStringLiteral("dbmigrate %1/data");
     }
     void loginOlderThanTheGroupIsToldToLogInAnew()
     {
@@ -501,7 +502,9 @@ private slots:
         const QString logInAnew = QStringLiteral("This login does not hold the group deskora");
         QString said;
         // Up to its end, or up to the words, after which a program with a window waits in its box.
-        while (!said.contains(QLatin1String("log in anew")) && process.state() != QProcess::NotRunning) {
+        QDeadlineTimer bound(120000); // a bound, not a timing: a program that never says it fails here
+        while (!said.contains(QLatin1String("log in anew")) && process.state() != QProcess::NotRunning
+               && !bound.hasExpired()) {
             process.waitForReadyRead(1000);
             said += QString::fromLocal8Bit(process.readAll());
         }
