@@ -253,6 +253,7 @@ struct Way
     bool found = false; // the folder exists and is a folder
     struct stat info
     {}; // the folder itself, when found
+    UniqueFd fd; // the folder itself, as it was judged, when found
     std::vector<Passed> passed;
 };
 
@@ -275,8 +276,8 @@ Way walk(const QString &folder, const QString &what)
     }
     const AtomicFile::Reached at = reached.take();
     if (at.fd >= 0) {
+        way.fd = UniqueFd(at.fd);
         way.found = ::fstat(at.fd, &way.info) == 0 && S_ISDIR(way.info.st_mode);
-        ::close(at.fd);
     }
     if (at.folder >= 0)
         ::close(at.folder);
@@ -371,13 +372,18 @@ Outcome judgeAbove(const Way &way, const Site &site, const QString &what)
 
 Outcome SiteFolder::check(const QString &folder, const QString &what)
 {
+    return checkHeld(folder, what).outcome();
+}
+
+Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &what)
+{
     if (folder.isEmpty())
-        return Outcome::done();
-    const Way way = walk(folder, what);
+        return UniqueFd();
+    Way way = walk(folder, what);
     if (!way.walked)
         return way.walked;
     if (!way.found)
-        return Outcome::done();
+        return UniqueFd();
     const Site site = siteOf(way.info);
     const QString named = QStringLiteral("%1 %2").arg(what, way.named);
     // Its owner is judged as those of the folders above: whoever owns it may let anyone in.
@@ -400,7 +406,9 @@ Outcome SiteFolder::check(const QString &folder, const QString &what)
                        {wrong.join(QStringLiteral("; ")), QStringLiteral("chmod ") + remedy.join(QLatin1Char(',')),
                         written.ofWhom},
                        site);
-    return judgeAbove(way, site, what);
+    if (const Outcome above = judgeAbove(way, site, what); !above)
+        return above;
+    return std::move(way.fd);
 }
 
 Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)

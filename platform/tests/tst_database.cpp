@@ -1,10 +1,12 @@
 #include "ChildProcess.h"
 #include "Database.h"
+#include "DatabaseRepair.h"
 #include "SiteUser.h"
 #include "SiteUserProgram.h"
 #include "SqlText.h"
 #include "SqliteConnection.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -157,6 +159,7 @@ private slots:
     void repairIsRefusedWhileOpen();
     void repairKeepsTheAccessOfTheFileItReplaces_data();
     void repairKeepsTheAccessOfTheFileItReplaces();
+    void repairWorksInTheFolderItOpened();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -1907,6 +1910,67 @@ void tst_Database::repairKeepsTheAccessOfTheFileItReplaces()
     Result<std::unique_ptr<Database>> opened = Database::open(file);
     QVERIFY2(opened, qPrintable(opened.reason()));
     QCOMPARE(count(**opened), 3);
+}
+
+// A member of the site who may rename in the folder above the damaged file's puts a link to
+// another folder (one only root may enter, holding the same files) in its place once the repair
+// has opened it: the repair saves, renames and removes in the folder it opened, and nothing in
+// the link's target is made, renamed, removed or written.
+void tst_Database::repairWorksInTheFolderItOpened()
+{
+    const QString site = path(QStringLiteral("site"));
+    QVERIFY(QDir().mkpath(site));
+    const QString file = path(QStringLiteral("site/DKR.MDB"));
+    QVERIFY(makeItems(QStringLiteral("site/DKR.MDB"), 2000));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() / 4096 > 60);
+        QVERIFY(f.seek(4096 * 40));
+        f.write(QByteArray(4096, '\xa5'));
+    }
+    QVERIFY(Database::isDamaged(file));
+    // A journal the repair moves aside with the damaged file, and a left-over temporary of a
+    // repair cut short, which it removes: both by name in the link's target too.
+    QVERIFY(writeFile(file + QStringLiteral("-journal"), QByteArray()));
+    QVERIFY(writeFile(path(QStringLiteral("site/.DKR.MDB.repairing-0123456789abcdef.part")), QByteArray("left")));
+
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QVERIFY(QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QStringList names = QDir(site).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        QVERIFY(QFile::copy(QDir(site).filePath(name), QDir(elsewhere.path()).filePath(name)));
+    const auto contents = [](const QString &folder) {
+        QStringList seen;
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &info : entries)
+            seen << info.fileName() + QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(
+                                                             readFile(info.filePath()), QCryptographicHash::Sha1)
+                                                             .toHex());
+        return seen;
+    };
+    const QStringList before = contents(elsewhere.path());
+
+    const QString judged = site + QStringLiteral(".judged");
+    DatabaseRepair repair(file);
+    bool swapped = false;
+    repair.setStepHook([&](const QString &step) {
+        if (step != QLatin1String("Folder Opened"))
+            return;
+        swapped = QFile::rename(site, judged) && QFile::link(elsewhere.path(), site);
+    });
+    const bool repaired = repair.run();
+    QVERIFY(swapped);
+    QVERIFY2(repaired, qPrintable(repair.report()));
+    QCOMPARE(contents(elsewhere.path()), before);
+    QCOMPARE(QDir(judged).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"DKR.MDB", "DKR.MDB.damaged", "DKR.MDB.damaged-journal"}));
+    QVERIFY(!Database::isDamaged(QDir(judged).filePath(QStringLiteral("DKR.MDB"))));
+    QVERIFY2(!repair.report().contains(QStringLiteral("/proc/")), qPrintable(repair.report()));
+    QVERIFY(QFile::remove(site));
+    QVERIFY(QFile::rename(judged, site));
 }
 
 QTEST_GUILESS_MAIN(tst_Database)
