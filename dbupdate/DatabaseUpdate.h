@@ -108,9 +108,10 @@ public:
     // (reservations, links, notes, attendees, repeats, codes).
     void setBatchSize(int rows) { m_batchSize = rows > 0 ? rows : 1; }
 
-    // Called with the name of each step as the run reaches it (the file steps, every commit
-    // of rows as "Committed <table>", the end of the transfer and of the index rebuild), so
-    // that a test can end the program there as a power failure would.
+    // Called with the name of each step as the run reaches it (the judgement of the data
+    // folder, the file steps, every commit of rows as "Committed <table>", the end of the
+    // transfer and of the index rebuild), so that a test can end the program there as a power
+    // failure would, or change what the folder's path names.
     void setStepHook(std::function<void(const QString &)> hook) { m_stepHook = std::move(hook); }
 
     // The command-line text when not empty, else the program's folder.

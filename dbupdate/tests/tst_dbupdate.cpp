@@ -810,9 +810,9 @@ void tst_DbUpdate::everyFileGoesThroughTheFolderJudged()
     const DatabaseUpdate::UpdateReport report = update.run();
     QVERIFY(swapped);
     const QString said = prompt.records().value(0).text;
-    QVERIFY2(int(report.end) == end, qPrintable(said));
     QCOMPARE(listing(elsewhere.path()), namesBefore);
     QCOMPARE(snapshot(elsewhere.path()), before);
+    QVERIFY2(int(report.end) == end, qPrintable(said));
     // The run's work was done where it judged, and its messages name the folder as typed.
     QCOMPARE(QDir(judged).entryList(QDir::Files, QDir::Name), left);
     QVERIFY2(!said.contains(QStringLiteral("/proc/")), qPrintable(said));
