@@ -160,6 +160,7 @@ private slots:
     void repairKeepsTheAccessOfTheFileItReplaces_data();
     void repairKeepsTheAccessOfTheFileItReplaces();
     void repairWorksInTheFolderItOpened();
+    void databaseNamedThroughAFolderDescriptorStaysInThatFolder();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -1971,6 +1972,50 @@ void tst_Database::repairWorksInTheFolderItOpened()
     QVERIFY2(!repair.report().contains(QStringLiteral("/proc/")), qPrintable(repair.report()));
     QVERIFY(QFile::remove(site));
     QVERIFY(QFile::rename(judged, site));
+}
+
+// A database named through the descriptor of its folder (/proc/self/fd/N/<name>) is kept so by
+// SQLite, which would otherwise follow the descriptor's entry to the folder's path as it was at
+// the open: a journal it makes later lands in that folder, whatever a member of the site has
+// put in the folder's place on its path since.
+void tst_Database::databaseNamedThroughAFolderDescriptorStaysInThatFolder()
+{
+    const QString held = path(QStringLiteral("held"));
+    const QString judged = held + QStringLiteral(".judged");
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(held) && QDir().mkpath(elsewhere));
+    const int folder = ::open(QFile::encodeName(held).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    const QString through = QStringLiteral("/proc/self/fd/%1/items.mdb").arg(folder);
+    {
+        Result<std::unique_ptr<Database>> made = Database::create(through);
+        QVERIFY2(made, qPrintable(made.reason()));
+        QVERIFY((*made)->execute(QStringLiteral("CREATE TABLE Items (Name TEXT)")));
+    }
+    Result<std::unique_ptr<Database>> opened = Database::open(through, Database::Journal::Rollback);
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    std::unique_ptr<Database> db = opened.take();
+    // The journal stays after each commit, where it was made.
+    QVERIFY(db->query(QStringLiteral("PRAGMA journal_mode = PERSIST")));
+    QVERIFY(db->execute(QStringLiteral("INSERT INTO Items VALUES ('before')")));
+
+    QVERIFY(QFile::rename(held, judged));
+    QVERIFY(QFile::link(elsewhere, held));
+    for (const char *name : {"after", "again"}) {
+        const Result<DbChange> added =
+            db->execute(QStringLiteral("INSERT INTO Items VALUES (:Name)"), {{QStringLiteral("Name"), QLatin1String(name)}});
+        QVERIFY2(added, qPrintable(added.reason()));
+    }
+    db.reset();
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(QDir(judged).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"items.mdb", "items.mdb-journal"}));
+    Result<std::unique_ptr<Database>> again = Database::open(QDir(judged).filePath(QStringLiteral("items.mdb")));
+    QVERIFY2(again, qPrintable(again.reason()));
+    QCOMPARE(count(**again, QStringLiteral("Items")), 3);
+    QVERIFY(QFile::remove(held));
 }
 
 QTEST_GUILESS_MAIN(tst_Database)
