@@ -57,11 +57,11 @@ private:
     void removeLeftovers();
     QString temporaryPrefix() const;
 
-    QString m_path;            // the file as given, for messages
-    HeldFolder m_folder;       // its folder as it was judged
-    QByteArray m_name;         // the file's name in it
-    QString m_through;         // the file by a name that resolves through m_folder
-    QString m_tempPath;        // the rebuilt file, by such a name
+    QString m_path;        // the file as given, for messages
+    HeldFolder m_folder;   // its folder as it was judged
+    QByteArray m_name;     // the file's name in it
+    QString m_through;     // the file by a name that resolves through m_folder
+    QString m_tempPath;    // the rebuilt file, by such a name
     QString m_damagedPath; // for messages
     QString m_report;
     QList<SchemaEntry> m_schema;

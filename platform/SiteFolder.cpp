@@ -253,8 +253,8 @@ struct Way
     bool found = false; // the folder exists and is a folder
     struct stat info
     {}; // the folder itself, when found
-    UniqueFd fd; // the folder itself, as it was judged, when found
     std::vector<Passed> passed;
+    UniqueFd fd; // the folder itself as it was judged, when found
 };
 
 Way walk(const QString &folder, const QString &what)

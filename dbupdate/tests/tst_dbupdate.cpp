@@ -722,7 +722,7 @@ void tst_DbUpdate::pipeAtADatabaseNameIsToldAtOnce()
 
 void tst_DbUpdate::everyFileGoesThroughTheFolderJudged_data()
 {
-    QTest::addColumn<QString>("site");  // update, first, interrupted
+    QTest::addColumn<QString>("site");   // update, first, interrupted
     QTest::addColumn<QString>("swapAt"); // the step at which the folder's path is pointed elsewhere
     QTest::addColumn<bool>("stopped");   // the update is stopped midway and puts the old database back
     QTest::addColumn<int>("end");
@@ -734,17 +734,17 @@ void tst_DbUpdate::everyFileGoesThroughTheFolderJudged_data()
     // A member of the site who may rename in the folder above the data folder puts a link to
     // another folder (one only root may enter) in its place while root's dbmigrate runs.
     QTest::newRow("an update, swapped as soon as the folder was judged")
-        << "update" << "Data Folder Judged" << false << complete << updated;
+        << QStringLiteral("update") << "Data Folder Judged" << false << complete << updated;
     QTest::newRow("an update, swapped before the old database is kept")
-        << "update" << "Before Marker" << false << complete << updated;
+        << QStringLiteral("update") << "Before Marker" << false << complete << updated;
     QTest::newRow("an update stopped midway, swapped before the old database is put back")
-        << "update" << "Data Folder Judged" << true << int(DatabaseUpdate::UpdateEnd::Stopped) << putBack;
+        << QStringLiteral("update") << "Data Folder Judged" << true << int(DatabaseUpdate::UpdateEnd::Stopped) << putBack;
     QTest::newRow("a first installation, swapped as soon as the folder was judged")
-        << "first" << "Data Folder Judged" << false << complete << installed;
+        << QStringLiteral("first") << "Data Folder Judged" << false << complete << installed;
     QTest::newRow("a first installation, swapped just before the template is renamed")
-        << "first" << "Before Template Renamed" << false << complete << installed;
+        << QStringLiteral("first") << "Before Template Renamed" << false << complete << installed;
     QTest::newRow("an interrupted update undone, swapped as soon as the folder was judged")
-        << "interrupted" << "Data Folder Judged" << false << int(DatabaseUpdate::UpdateEnd::Recovered)
+        << QStringLiteral("interrupted") << "Data Folder Judged" << false << int(DatabaseUpdate::UpdateEnd::Recovered)
         << QStringList{"DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"};
 }
 

@@ -1947,9 +1947,7 @@ void tst_Database::repairWorksInTheFolderItOpened()
         const QFileInfoList entries = QDir(folder).entryInfoList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo &info : entries)
-            seen << info.fileName() + QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(
-                                                             readFile(info.filePath()), QCryptographicHash::Sha1)
-                                                             .toHex());
+            seen << info.fileName() + QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(readFile(info.filePath()), QCryptographicHash::Sha1).toHex());
         return seen;
     };
     const QStringList before = contents(elsewhere.path());
