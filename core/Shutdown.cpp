@@ -155,9 +155,17 @@ Outcome checkSettingsFolders()
 
 Outcome CheckDataFolder(const QString &dir)
 {
-    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("data folder")); !usable)
-        return usable;
-    return checkSettingsFolders();
+    return CheckDataFolderHeld(dir).outcome();
+}
+
+Result<UniqueFd> CheckDataFolderHeld(const QString &dir)
+{
+    Result<UniqueFd> held = SiteFolder::checkHeld(dir, QStringLiteral("data folder"));
+    if (!held)
+        return held;
+    if (const Outcome settings = checkSettingsFolders(); !settings)
+        return settings;
+    return held;
 }
 
 Outcome CheckGatewayFolder(const QString &dir)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "UniqueFd.h"
 
 #include <QDate>
 #include <QString>
@@ -29,6 +30,9 @@ QString MissingDatabaseHint();
 // DKR.INI and of the user's own settings (SiteFolder::checkSettings): Refused naming the
 // folder, what is wrong with it and the remedy.
 Outcome CheckDataFolder(const QString &dir);
+// CheckDataFolder, and with Done the descriptor the data folder was judged through
+// (SiteFolder::checkHeld), for a program that renames and removes files there after it.
+Result<UniqueFd> CheckDataFolderHeld(const QString &dir);
 Outcome CheckGatewayFolder(const QString &dir);
 
 // Ends the program when the data folder may not be used (CheckDataFolder), a database update

@@ -136,6 +136,7 @@ struct Way
     struct stat info
     {}; // the folder itself, when found
     std::vector<Passed> passed;
+    UniqueFd fd; // the folder itself as it was judged, when found
 };
 
 Way walk(const QString &folder, const QString &what)
@@ -157,8 +158,8 @@ Way walk(const QString &folder, const QString &what)
     }
     const AtomicFile::Reached at = reached.take();
     if (at.fd >= 0) {
+        way.fd = UniqueFd(at.fd);
         way.found = ::fstat(at.fd, &way.info) == 0 && S_ISDIR(way.info.st_mode);
-        ::close(at.fd);
     }
     if (at.folder >= 0)
         ::close(at.folder);
@@ -320,13 +321,21 @@ Outcome unreached(const QString &folder, const QString &what, const Way &way)
 
 Outcome SiteFolder::check(const QString &folder, const QString &what)
 {
+    return checkHeld(folder, what).outcome();
+}
+
+Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &what)
+{
     if (folder.isEmpty())
-        return Outcome::done();
-    const Way way = walk(folder, what);
+        return UniqueFd();
+    Way way = walk(folder, what);
     if (!way.walked)
         return way.walked;
-    if (!way.found)
-        return unreached(folder, what, way);
+    if (!way.found) {
+        if (const Outcome reached = unreached(folder, what, way); !reached)
+            return reached;
+        return UniqueFd();
+    }
     const Site site = siteOf(way.info);
     const QString named = QStringLiteral("%1 %2").arg(what, way.named);
     // Its owner is judged as those of the folders above: whoever owns it may let anyone in.
@@ -349,7 +358,9 @@ Outcome SiteFolder::check(const QString &folder, const QString &what)
                        {wrong.join(QStringLiteral("; ")), QStringLiteral("chmod ") + remedy.join(QLatin1Char(',')),
                         written.ofWhom},
                        site);
-    return judgeAbove(way, site, what);
+    if (const Outcome above = judgeAbove(way, site, what); !above)
+        return above;
+    return std::move(way.fd);
 }
 
 Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)

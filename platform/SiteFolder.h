@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "UniqueFd.h"
 
 #include <QString>
 
@@ -50,6 +51,13 @@ namespace SiteFolder {
 // folder", "gateway folder"); Failed where the user database did not answer a question the
 // judgement needed.
 Outcome check(const QString &folder, const QString &what);
+
+// check(), and with Done the descriptor (O_PATH) the folder was judged through, for a program
+// that works in the folder after the judgement: every later step goes through it (the *at
+// calls, or a path that resolves through it, /proc/self/fd/N/<name>), so a folder put in the
+// judged one's place on its path meanwhile changes nothing. No descriptor (not valid) where
+// the folder does not exist.
+Result<UniqueFd> checkHeld(const QString &folder, const QString &what);
 
 // Done when the settings folder `folder` and every folder above it follow the rule of the way
 // (the folder itself may be sticky; where it does not exist yet, the folders above that do);
