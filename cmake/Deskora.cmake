@@ -459,8 +459,9 @@ function(deskora_test_checks name)
     target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
     # A test's own source is compiled for its compile time, not its speed: the test programs
     # are half of what CI compiles, and their code is checks and waits. It compiles at -Og (-O2
-    # took two fifths more than -O0), where GCC still follows the flow of values, so that a
-    # variable read before it is set (-Wmaybe-uninitialized) is still an error. Under the
+    # took two fifths more than -O0, -Og about as much as -O0), where GCC still follows the flow
+    # of values, so that a variable maybe read before it is set (-Wmaybe-uninitialized, which
+    # -O0 never reports) is an error under -Werror. Under the
     # sanitizers it is uninstrumented (the instrumentation of its own checks took two fifths of
     # its compile time; the sanitizers' runtime still watches the test's every allocation, a
     # block freed twice, a leak), unless it compiles code under test
@@ -472,8 +473,7 @@ function(deskora_test_checks name)
     get_target_property(under_test ${name} DESKORA_CODE_UNDER_TEST)
     if(DESKORA_SANITIZE AND under_test)
         # As the code under test is built under the sanitizers: unoptimized, a report's every
-        # frame named (GCC warns of values maybe unset falsely under AddressSanitizer, and
-        # the plain build compiles this test at -Og itself).
+        # frame named. The plain build compiles this test itself, at -Og.
         target_compile_options(${name} PRIVATE -O0)
     elseif(DESKORA_SANITIZE)
         target_compile_options(${name} PRIVATE -fno-sanitize=all)
