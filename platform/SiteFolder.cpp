@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-// Kept within the namespace: the library is built a few sources at once.
+// Kept within the namespace: the library is built as one unit, all its sources together.
 namespace SiteFolder {
 namespace {
 
