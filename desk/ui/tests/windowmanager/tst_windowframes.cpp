@@ -620,9 +620,9 @@ private slots:
         QAction *action = main->findChild<QAction *>(command);
         QVERIFY(action);
         // Drawn first: a window the command shows modally keeps any other from the keyboard.
-        QString drawn;
-        const QImage whole = WholeTitleText(title, &drawn, settleMs());
-        QVERIFY2(!whole.isNull(), "the title was not drawn in a wide window");
+        QString drawn, notDrawn;
+        const QImage whole = WholeTitleText(title, &drawn, &notDrawn, settleMs());
+        QVERIFY2(!whole.isNull(), qPrintable(notDrawn));
         QVERIFY(QTest::qWaitForWindowActive(main));
         // The window is looked at while it is up, also where the command shows it modally and
         // returns only once it is closed.
