@@ -119,16 +119,26 @@ QImage WholeTitleText(const QString &title, QString *drawn, QString *fault, int 
     wide.setWindowTitle(title);
     wide.resize(std::min(1000, QGuiApplication::primaryScreen()->availableGeometry().width() - 40), 60);
     wide.show();
-    // A window shown as the window manager itself starts may be passed over by it: the
-    // activation is asked again until it is given, for as long as a check may wait.
-    const QDeadlineTimer deadline(settleMs);
+    // Each step has the whole settle time of its own: a slow step on a busy machine leaves the
+    // next one its time.
     if (!QTest::qWaitForWindowExposed(&wide, settleMs)) {
         *fault = QStringLiteral("the wide window was not shown within %1 ms").arg(settleMs);
         return QImage();
     }
-    do
+    // A window shown as the window manager itself starts may be passed over by it: the
+    // activation is asked again until it is given, and now and then the window is shown anew,
+    // which hands it to the window manager once more.
+    const QDeadlineTimer activated(settleMs);
+    for (int asked = 1; !activated.hasExpired(); ++asked) {
         wide.activateWindow();
-    while (!QTest::qWaitForWindowActive(&wide, 500) && !deadline.hasExpired());
+        if (QTest::qWaitForWindowActive(&wide, 500))
+            break;
+        if (asked % 8 == 0) {
+            wide.hide();
+            wide.show();
+            QTest::qWaitForWindowExposed(&wide, int(std::max<qint64>(activated.remainingTime(), 1)));
+        }
+    }
     if (!wide.isActiveWindow()) {
         *fault = QStringLiteral("the wide window never had the keyboard within %1 ms (the server's active window: %2)")
                      .arg(settleMs)
@@ -140,7 +150,8 @@ QImage WholeTitleText(const QString &title, QString *drawn, QString *fault, int 
     // own time.
     QImage text, before;
     int reads = 0;
-    while (!deadline.hasExpired()) {
+    const QDeadlineTimer drawnBy(settleMs);
+    while (reads < 2 || !drawnBy.hasExpired()) {
         text = titleText(titleBar(&wide));
         ++reads;
         if (!text.isNull() && text == before)

@@ -86,7 +86,7 @@ private slots:
             if (!box)
                 return;
             const auto close = qScopeGuard([box] { box->reject(); });
-            if (!QTest::qWaitForWindowActive(box)) {
+            if (!QTest::qWaitForWindowActive(box, kSettleMs)) {
                 fault = QStringLiteral("the box never had the keyboard");
                 return;
             }
