@@ -2,8 +2,9 @@
 # The README's two commands, run against stand-ins for cmake, ctest, dpkg-query and the
 # programs: the run command builds only what it starts, the test command builds everything,
 # and in CI with warnings as errors, the sanitizers and a plain build of its own, after
-# checking the format and that the changed sources compile alone. Then, with the real cmake and
-# compiler: which test objects a build folder links, and what check-alone.sh compiles.
+# checking the format and that the changed sources compile alone; there each half runs whatever
+# the other gave. Then, with the real cmake and compiler: which test objects a build folder
+# links, and what check-alone.sh compiles.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
@@ -11,8 +12,12 @@ trap 'rm -rf "$tmp"' EXIT
 
 mkdir -p "$tmp/fake" "$tmp/build/bin" "$tmp/build-plain" "$tmp/demo/data" "$tmp/demo/windows"
 stub() { printf '#!/bin/sh\n%s\n' "$2" > "$1"; chmod +x "$1"; }
-stub "$tmp/fake/cmake" 'echo "cmake $*" >> "$CALLS"'
-stub "$tmp/fake/ctest" 'echo "ctest in $PWD: $*" >> "$CALLS"'
+# FAIL_BUILD_OF makes the build of that folder fail, FAIL_TESTS_IN the suite run in that
+# folder (with ctest's status when a test failed).
+stub "$tmp/fake/cmake" 'echo "cmake $*" >> "$CALLS"
+case " $* " in *" --build ${FAIL_BUILD_OF:-none} "*) exit 1 ;; esac'
+stub "$tmp/fake/ctest" 'echo "ctest in $PWD: $*" >> "$CALLS"
+[ "$PWD" != "${FAIL_TESTS_IN:-none}" ] || exit 8'
 stub "$tmp/fake/dpkg-query" "printf 'install ok installed'"
 stub "$tmp/fake/clang-format-14" 'echo "clang-format $*" >> "$CALLS"'
 stub "$tmp/build/bin/dkmain" 'echo "dkmain DKR_WINDIR=$DKR_WINDIR XDG_CONFIG_HOME=$XDG_CONFIG_HOME" >> "$CALLS"'
@@ -69,12 +74,17 @@ grep -q -- '-DDESKORA_WERROR=OFF .*-DDESKORA_SANITIZE=OFF -DDESKORA_TEST_OBJECTS
 grep -q '^clang-format ' "$CALLS" && fail "test.sh outside CI checks the format"
 grep -q '^check-alone.sh: ' "$tmp/out" && fail "test.sh outside CI checks that the changed sources compile alone"
 
+# The steps of a CI run, one a line: each folder configured (its settings), built and tested.
+ciSteps() {
+    grep -E -- '^cmake -S |^cmake --build |^ctest ' "$CALLS" | grep -v -- '-DDESKORA_UNITY=OFF' | sed -E "s|^cmake -S .* -B ([^ ]+) .*-DDESKORA_WERROR=([A-Z]+) -DDESKORA_SANITIZE=([A-Z]+) -DDESKORA_TEST_OBJECTS_FROM=([^ ]*).*|configure \1 werror=\2 sanitize=\3 objects=\4|; s|^cmake --build ([^ ]+) -j [0-9]+\$|build \1|; s|^ctest in ([^:]+): .*|test \1|"
+}
+
 # In CI the suite runs under the sanitizers and again in a plain build of its own, as the
 # command builds outside CI: each folder configured, built whole and tested, in that order, the
 # plain one linking the sanitized one's test objects.
 : > "$CALLS"
 CI=true bash "$top/scripts/test.sh" >"$tmp/out"
-steps=$(grep -E -- '^cmake -S |^cmake --build |^ctest ' "$CALLS" | grep -v -- '-DDESKORA_UNITY=OFF' | sed -E "s|^cmake -S .* -B ([^ ]+) .*-DDESKORA_WERROR=([A-Z]+) -DDESKORA_SANITIZE=([A-Z]+) -DDESKORA_TEST_OBJECTS_FROM=([^ ]*).*|configure \1 werror=\2 sanitize=\3 objects=\4|; s|^cmake --build ([^ ]+) -j [0-9]+\$|build \1|; s|^ctest in ([^:]+): .*|test \1|")
+steps=$(ciSteps)
 expected="configure $tmp/build werror=ON sanitize=ON objects=
 build $tmp/build
 test $tmp/build
@@ -87,6 +97,38 @@ grep -q '^clang-format .*--dry-run --Werror' "$CALLS" || fail "test.sh in CI doe
 # The check's own folder is configured only when a source changed since its base: its answer
 # says that it ran.
 grep -q '^check-alone.sh: ' "$tmp/out" || fail "test.sh in CI does not check that the changed sources compile alone"
+
+# A half that fails leaves the other to run all the same, and the command fails with the
+# failed half's status: a failed suite or build in the sanitized folder, a failed suite in the
+# plain one. A sanitized build that failed leaves the plain one to compile its own test objects.
+while IFS='|' read -r failing in wanted; do
+    : > "$CALLS"
+    got=0
+    env "$failing=$tmp/$in" CI=true bash "$top/scripts/test.sh" >"$tmp/out" 2>"$tmp/err" || got=$?
+    [ "$got" -eq "$wanted" ] || fail "test.sh in CI with $failing in $in ended with $got, not $wanted"
+    grep -q "^test.sh: the .* half failed (status $wanted)\$" "$tmp/err" \
+        || fail "test.sh in CI with $failing in $in did not say which half failed: $(cat "$tmp/err")"
+    if [ "$failing" = FAIL_BUILD_OF ]; then
+        objects=
+        ran=
+    else
+        objects=$tmp/build
+        ran="
+test $tmp/build"
+    fi
+    expected="configure $tmp/build werror=ON sanitize=ON objects=
+build $tmp/build$ran
+configure $tmp/build-plain werror=ON sanitize=OFF objects=$objects
+build $tmp/build-plain
+test $tmp/build-plain"
+    steps=$(ciSteps)
+    [ "$steps" = "$expected" ] || fail "test.sh in CI with $failing in $in should still build and test both halves:
+$steps"
+done <<'CASES'
+FAIL_TESTS_IN|build|8
+FAIL_BUILD_OF|build|1
+FAIL_TESTS_IN|build-plain|8
+CASES
 
 # Asked without the sanitizers, CI builds and tests the one plain build.
 : > "$CALLS"
