@@ -23,6 +23,7 @@
 #include "Shutdown.h"
 #include "TranslateForm.h"
 #include "Twips.h"
+#include "UnsavedWindows.h"
 #include "WidestText.h"
 #include "WindowEscape.h"
 
@@ -273,6 +274,7 @@ frmSelect::frmSelect(QWidget *parent)
         if (m_paneChanged && isInside(old, m_pageHost) && isInside(now, this) && !isInside(now, m_pageHost)) {
             savePane(QStringLiteral("LostFocus"));
             m_paneChanged = false;
+            tellUnsaved();
         }
         // A box of the program's own that took the activation and then gave it to another
         // window of the program: the window is left now.
@@ -288,6 +290,7 @@ frmSelect::~frmSelect()
 {
     // The focus moves while the base class closes the window: by then this is no frmSelect.
     disconnect(m_focusWatch);
+    UnsavedWindows::clear(this);
 }
 
 bool frmSelect::isPerson() const
@@ -518,6 +521,7 @@ bool frmSelect::loadRecord()
 {
     m_recordLoaded = true;
     m_paneChanged = false;
+    tellUnsaved();
     Database *db = dbMain();
     if (!db || SelectType == 0) {
         setWindowTitle(QString());
@@ -563,7 +567,10 @@ bool frmSelect::loadRecord()
     }
 
     if (fresh && m_pane) {
-        connect(m_pane, &RecordPane::paneChanged, this, [this] { m_paneChanged = true; });
+        connect(m_pane, &RecordPane::paneChanged, this, [this] {
+            m_paneChanged = true;
+            tellUnsaved();
+        });
         const QList<RecordPane::Page> pages = m_pane->pages();
         const QSignalBlocker quiet(TabStrip1);
         for (const RecordPane::Page &page : pages) {
@@ -916,6 +923,14 @@ bool frmSelect::savePane(const QString &procedure)
     }
 }
 
+void frmSelect::tellUnsaved()
+{
+    if (m_paneChanged || m_editsHeld)
+        UnsavedWindows::mark(this, windowTitle());
+    else
+        UnsavedWindows::clear(this);
+}
+
 Prompt::Answer frmSelect::reportFailedSave(const Outcome &failure, const QString &procedure)
 {
     AppError error = FromDatabaseFailure(failure);
@@ -940,6 +955,7 @@ void frmSelect::Form_Deactivate()
 {
     savePane(QStringLiteral("Deactivate"));
     m_paneChanged = false;
+    tellUnsaved();
 }
 
 void frmSelect::mnuClose_Click()
@@ -955,6 +971,7 @@ bool frmSelect::closeWindow(bool savePages)
         return false;
     m_paneChanged = false;
     m_editsHeld = false;
+    tellUnsaved();
     dropPane();
     ListView1->clear();
     m_selectedKey = 0;
