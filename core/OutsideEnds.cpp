@@ -27,15 +27,14 @@ namespace {
 int g_pipe[2] = {-1, -1};
 // The first signal's number; a later one finds an end under way and is ignored.
 std::atomic<int> g_signalled = 0;
-// Whether an exit() now is the platform plug-in's: the application object lives. A program's
-// own end returns from main(), where the object goes before exit() runs the handlers.
+// Whether the display's end is still to be run: once.
 std::atomic<bool> g_armed = false;
 // The program's name for standard error, never destroyed (the atexit handler may run late).
 const QByteArray *g_name = nullptr;
 
-constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-void onSignal(int signal)
+void onEndingSignal(int signal)
 {
     int none = 0;
     if (!g_signalled.compare_exchange_strong(none, signal))
@@ -46,7 +45,7 @@ void onSignal(int signal)
     errno = saved;
 }
 
-void say(const char *text)
+void sayOnError(const char *text)
 {
     qsizetype size = qsizetype(std::strlen(text));
     while (size > 0) {
@@ -90,10 +89,12 @@ void endOnSignal(int signal, SignalEnd how)
 // destroyed.
 void endAfterDisplayLoss()
 {
-    if (!g_armed.exchange(false))
+    // An exit() while the application object lives is the platform plug-in's: a program's own
+    // end returns from main(), where the object goes before exit() runs the handlers.
+    if (!QCoreApplication::instance() || !g_armed.exchange(false))
         return;
-    say(g_name->constData());
-    say(": the display went away; the program ends without storing anything.\n");
+    sayOnError(g_name->constData());
+    sayOnError(": the display went away; the program ends without storing anything.\n");
     const QByteArray lead = *g_name + ": not stored, the changes in the window ";
     UnsavedWindows::writeTo(STDERR_FILENO, lead.constData());
     AppControl::runEndHooks();
@@ -114,7 +115,6 @@ void InstallOutsideEnds(SignalEnd how)
     g_name = new QByteArray(QCoreApplication::applicationName().toLocal8Bit());
 
     g_armed = true;
-    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { g_armed = false; });
     std::atexit(endAfterDisplayLoss);
 
     if (::pipe2(g_pipe, O_CLOEXEC) != 0)
@@ -142,12 +142,12 @@ void InstallOutsideEnds(SignalEnd how)
     }
 
     struct sigaction action = {};
-    action.sa_handler = onSignal;
+    action.sa_handler = onEndingSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (const int signal : Signals)
+    for (const int signal : EndingSignals)
         sigaddset(&action.sa_mask, signal);
-    for (const int signal : Signals) {
+    for (const int signal : EndingSignals) {
         struct sigaction before = {};
         // Ignored as the program started (nohup, a background job's Ctrl+C): the one who
         // started it asked for that.

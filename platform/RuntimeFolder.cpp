@@ -14,7 +14,7 @@ namespace {
 // Removes everything inside the open folder `fd` (which it closes), below it first, by plain
 // system calls: the end hook may run in an atexit handler after the display went away, where
 // Qt's file classes may not be used. Never follows a link: a link is removed, not its target.
-void emptyFolder(int fd)
+void emptyRuntimeFolder(int fd)
 {
     DIR *folder = ::fdopendir(fd);
     if (!folder) {
@@ -29,19 +29,19 @@ void emptyFolder(int fd)
             continue;
         const int inner = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (inner >= 0) {
-            emptyFolder(inner);
+            emptyRuntimeFolder(inner);
             ::unlinkat(fd, name, AT_REMOVEDIR);
         }
     }
     ::closedir(folder); // closes fd
 }
 
-void removeFolder(const char *path)
+void removeRuntimeFolder(const char *path)
 {
     const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
-    emptyFolder(fd);
+    emptyRuntimeFolder(fd);
     ::rmdir(path);
 }
 
@@ -57,5 +57,5 @@ RuntimeFolder::RuntimeFolder()
         return;
     const QByteArray path = QFile::encodeName(m_own->path());
     qputenv("XDG_RUNTIME_DIR", path);
-    m_removal = EndHook([path] { removeFolder(path.constData()); });
+    m_removal = EndHook([path] { removeRuntimeFolder(path.constData()); });
 }

@@ -7,19 +7,19 @@
 
 namespace {
 
-struct Entry
+struct UnsavedWindow
 {
     const void *window;
     QByteArray title;
 };
 
-QList<Entry> &entries()
+QList<UnsavedWindow> &unsavedWindows()
 {
-    static auto *list = new QList<Entry>;
+    static auto *list = new QList<UnsavedWindow>;
     return *list;
 }
 
-void writeAll(int fd, const char *data, qsizetype size)
+void writeWhole(int fd, const char *data, qsizetype size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size_t(size));
@@ -37,29 +37,29 @@ namespace UnsavedWindows {
 void mark(const void *window, const QString &title)
 {
     const QByteArray local = title.toLocal8Bit();
-    for (Entry &entry : entries()) {
+    for (UnsavedWindow &entry : unsavedWindows()) {
         if (entry.window == window) {
             entry.title = local;
             return;
         }
     }
-    entries().append({window, local});
+    unsavedWindows().append({window, local});
 }
 
 void clear(const void *window)
 {
-    entries().removeIf([window](const Entry &entry) { return entry.window == window; });
+    unsavedWindows().removeIf([window](const UnsavedWindow &entry) { return entry.window == window; });
 }
 
 bool writeTo(int fd, const char *lead)
 {
     const qsizetype leadSize = qstrlen(lead);
-    for (const Entry &entry : entries()) {
-        writeAll(fd, lead, leadSize);
-        writeAll(fd, entry.title.constData(), entry.title.size());
-        writeAll(fd, "\n", 1);
+    for (const UnsavedWindow &entry : unsavedWindows()) {
+        writeWhole(fd, lead, leadSize);
+        writeWhole(fd, entry.title.constData(), entry.title.size());
+        writeWhole(fd, "\n", 1);
     }
-    return !entries().isEmpty();
+    return !unsavedWindows().isEmpty();
 }
 
 } // namespace UnsavedWindows
