@@ -521,9 +521,9 @@ bool frmSelect::loadRecord()
 {
     m_recordLoaded = true;
     m_paneChanged = false;
-    tellUnsaved();
     Database *db = dbMain();
     if (!db || SelectType == 0) {
+        UnsavedWindows::clear(this);
         setWindowTitle(QString());
         dropPane();
         ListView1->clear();
@@ -571,6 +571,7 @@ bool frmSelect::loadRecord()
             m_paneChanged = true;
             tellUnsaved();
         });
+        connect(m_pane, &RecordPane::edited, this, &frmSelect::tellUnsaved);
         const QList<RecordPane::Page> pages = m_pane->pages();
         const QSignalBlocker quiet(TabStrip1);
         for (const RecordPane::Page &page : pages) {
@@ -596,6 +597,8 @@ bool frmSelect::loadRecord()
         showNamedCodes();
         fitPageHost();
     }
+    // The pages show the record as read.
+    tellUnsaved();
     ShowSelectTab();
 
     // A location is named as stored: the list may show its name cut or renamed.
@@ -925,7 +928,7 @@ bool frmSelect::savePane(const QString &procedure)
 
 void frmSelect::tellUnsaved()
 {
-    if (m_paneChanged || m_editsHeld)
+    if (m_paneChanged || m_editsHeld || (m_pane && m_pane->holdsChanges()))
         UnsavedWindows::mark(this, windowTitle());
     else
         UnsavedWindows::clear(this);
@@ -971,7 +974,7 @@ bool frmSelect::closeWindow(bool savePages)
         return false;
     m_paneChanged = false;
     m_editsHeld = false;
-    tellUnsaved();
+    UnsavedWindows::clear(this);
     dropPane();
     ListView1->clear();
     m_selectedKey = 0;
