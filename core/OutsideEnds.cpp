@@ -21,6 +21,11 @@
 
 namespace {
 
+int SignalExitCode(int signal)
+{
+    return 128 + signal;
+}
+
 // The signals' pipe: the handler writes the signal's number into it (all a signal handler may
 // do), and the end is run where the program can run it, the main thread's event loop or a
 // thread of its own.
@@ -77,10 +82,17 @@ void endOnSignal(int signal, SignalEnd how)
     std::fflush(stdout);
     std::fprintf(stderr, "%s: ending on %s.\n", g_name->constData(), signalName(signal));
     std::fflush(stderr);
-    if (how == SignalEnd::Unload)
+    if (how == SignalEnd::Unload) {
         EndProgramAtOnce(SignalExitCode(signal));
-    else
-        AppControl::endNow(SignalExitCode(signal));
+        return;
+    }
+    // On the signals' own thread, with no end handler needed: the main thread works on until
+    // the process ends.
+    AppControl::beginEnding();
+    AppControl::runEndHooks();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(SignalExitCode(signal));
 }
 
 // Registered once the application object exists: runs before every handler registered and
@@ -103,14 +115,10 @@ void endAfterDisplayLoss()
 
 } // namespace
 
-int SignalExitCode(int signal)
-{
-    return 128 + signal;
-}
-
 void InstallOutsideEnds(SignalEnd how)
 {
-    if (g_pipe[0] >= 0 || !QCoreApplication::instance())
+    // Once a process (a test may start several programs in one).
+    if (g_name || !QCoreApplication::instance())
         return;
     g_name = new QByteArray(QCoreApplication::applicationName().toLocal8Bit());
 

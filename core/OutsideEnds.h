@@ -16,7 +16,8 @@ enum class SignalEnd {
     AtOnce,
 };
 
-// Installed once the application object exists and the program's end (InstallProgramEnd):
+// Installed once the application object exists (and, for SignalEnd::Unload, the program's end,
+// InstallProgramEnd):
 // SIGTERM, SIGHUP and SIGINT end the program as `how` says, with exit code 128 + the signal's
 // number (143, 129, 130). A signal that comes while an end is under way (the program's own,
 // or an earlier signal's) is ignored, and SIGHUP or SIGINT ignored at the program's start
@@ -27,6 +28,3 @@ enum class SignalEnd {
 // handler or static destructor. Nothing is stored there, and no window, event loop or database
 // is touched: the display is gone and the other threads go on.
 void InstallOutsideEnds(SignalEnd how);
-
-// The exit code of the end on `signal`.
-int SignalExitCode(int signal);

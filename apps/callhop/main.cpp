@@ -7,7 +7,6 @@
 #include "CallhopProgram.h"
 #include "OutsideEnds.h"
 #include "RuntimeFolder.h"
-#include "Shutdown.h"
 
 #include <QApplication>
 
@@ -15,7 +14,6 @@ int main(int argc, char *argv[])
 {
     const RuntimeFolder runtime;
     QApplication app(argc, argv);
-    InstallProgramEnd();
     // The run keeps the event loop from running: a signal ends it at once from a thread of
     // its own, as a kill would, its end hooks run.
     InstallOutsideEnds(SignalEnd::AtOnce);

@@ -458,8 +458,9 @@ private:
     }
 
     // Grace Adams' Phone typed, then the end comes from outside: her X server ends ("display"),
-    // SIGTERM comes ("SIGTERM"), or SIGHUP comes to a desk started with it ignored, as nohup
-    // starts one, and SIGTERM after it ("SIGHUP ignored").
+    // SIGTERM comes ("SIGTERM"), SIGTERM comes while her window's question on deleting her
+    // started booking waits ("SIGTERM under a box"), or SIGHUP comes to a desk started with it
+    // ignored, as nohup starts one, and SIGTERM after it ("SIGHUP ignored").
     void endFromOutside(const QString &end, qint64 server)
     {
         if (!CheckShutdown())
@@ -469,14 +470,37 @@ private:
         // The program's own boxes, as dkmain has them; kept to the process's end, which may
         // come through exit().
         Prompt::setInstance(new QtPrompt);
-        if (!typePhone())
+        frmSelect *form = typePhone();
+        if (!form)
             return report(QStringLiteral("step missing: the person window"));
         report(QStringLiteral("typed"));
         QTimer::singleShot(20000, [] {
             report(QStringLiteral("ran on: the end waited"));
             ::_exit(3);
         });
-        if (end == QLatin1String("display")) {
+        if (end == QLatin1String("SIGTERM under a box")) {
+            auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+            QTreeWidgetItem *booking = nullptr;
+            for (int i = 0; rows && i < rows->topLevelItemCount(); ++i)
+                if (rows->topLevelItem(i)->text(6) == QLatin1String("Budget"))
+                    booking = rows->topLevelItem(i);
+            if (!booking)
+                return report(QStringLiteral("step missing: the started booking in the person window"));
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(booking).center());
+            // Once the question stands, its wait is where the signal comes.
+            auto *look = new QTimer(form);
+            look->setInterval(20);
+            connect(look, &QTimer::timeout, form, [look] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible() || !box->text().contains(QLatin1String("shorten the reservation")))
+                    return;
+                look->stop();
+                report(QStringLiteral("asked"));
+                ::kill(::getpid(), SIGTERM);
+            });
+            look->start();
+            QTimer::singleShot(0, rows, [rows] { QTest::keyClick(rows, Qt::Key_Delete); });
+        } else if (end == QLatin1String("display")) {
             ::kill(pid_t(server), SIGKILL);
         } else if (end == QLatin1String("SIGTERM")) {
             ::kill(::getpid(), SIGTERM);
@@ -1435,7 +1459,10 @@ private slots:
         QTest::newRow("the X server ends") << "display" << 1
                                            << "not stored, the changes in the window Adams, Grace"
                                            << "555-0100";
-        QTest::newRow("SIGTERM") << "SIGTERM" << 143 << "ending on SIGTERM" << "555-0199";
+        QTest::newRow("SIGTERM") << "SIGTERM" << 143 << "ending on SIGTERM"
+                                 << "555-0199";
+        QTest::newRow("SIGTERM while the window's question waits") << "SIGTERM under a box" << 143 << "ending on SIGTERM"
+                                                                   << "555-0199";
         QTest::newRow("SIGHUP ignored at the start, then SIGTERM") << "SIGHUP ignored" << 143 << "ending on SIGTERM"
                                                                    << "555-0199";
     }
@@ -1446,6 +1473,12 @@ private slots:
         QFETCH(QString, said);
         QFETCH(QString, phone);
         QVERIFY(makeSite());
+        {
+            // A booking of Grace Adams' that has started at the child's time.
+            const std::unique_ptr<Database> setup = m_site->openMain();
+            QVERIFY(setup);
+            addReservation(*setup, {.asset = 1, .start = At(2026, 3, 2, 9), .end = At(2026, 3, 2, 12), .name = QStringLiteral("Budget"), .last = QStringLiteral("Adams"), .first = QStringLiteral("Grace")});
+        }
         const PrivateXServer server;
         QVERIFY2(server.isRunning(), qPrintable(server.error()));
         QProcessEnvironment environment = server.environment(QProcessEnvironment::systemEnvironment());
@@ -1464,6 +1497,11 @@ private slots:
         QVERIFY2(output.contains(said.toUtf8()), output.constData());
         if (end == QLatin1String("SIGHUP ignored"))
             QVERIFY2(output.contains("SIGHUP passed\n"), output.constData());
+        if (end == QLatin1String("SIGTERM under a box"))
+            QVERIFY2(output.contains("asked\n"), output.constData());
+        // Nothing of the question unanswered is done.
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) || ' ' || max(\"End\") FROM Reservation")),
+                 QStringLiteral("1 2026-03-02 12:00:00"));
         QVERIFY(!Database::isOpenElsewhere(databasePath()));
         QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")), phone);
         QCOMPARE(QDir(temporaries).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
