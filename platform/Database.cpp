@@ -55,17 +55,19 @@ QString absolutePath(const QString &path)
 }
 
 // Every Database alive, so that one whose connection was closed behind its back
-// (connection().close()) stops counting as open.
+// (connection().close()) stops counting as open. Never destroyed: a Database may go after the
+// static destructors began (a thread of a call line, as a plug-in's exit() ends the process),
+// and removes itself from the list as it goes.
 QMutex &liveMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto *mutex = new QMutex;
+    return *mutex;
 }
 
 QList<Database *> &live()
 {
-    static QList<Database *> databases;
-    return databases;
+    static auto *databases = new QList<Database *>;
+    return *databases;
 }
 
 // Reads digits s[from, from + count) as a number; -1 when one is not a digit. For text

@@ -98,6 +98,7 @@ void FieldPane::bind(QWidget *control, std::function<QString()> get, std::functi
 
 void FieldPane::bind(QLineEdit *box)
 {
+    connect(box, &QLineEdit::textEdited, this, &FieldPane::noteEdit);
     bind(
         box, [box] { return box->text(); },
         [box](const QString &text) {
@@ -115,12 +116,14 @@ void FieldPane::bind(QLabel *label)
 
 void FieldPane::bindText(QComboBox *list)
 {
+    connect(list, &QComboBox::currentTextChanged, this, &FieldPane::noteEdit);
     bind(
         list, [list] { return list->currentText(); }, [list](const QString &text) { list->setCurrentText(text); });
 }
 
 void FieldPane::bindPosition(QComboBox *list)
 {
+    connect(list, &QComboBox::currentIndexChanged, this, &FieldPane::noteEdit);
     bind(
         list, [list] { return QString::number(list->currentIndex()); },
         [list](const QString &text) { list->setCurrentIndex(text.toInt()); });
@@ -128,6 +131,7 @@ void FieldPane::bindPosition(QComboBox *list)
 
 void FieldPane::bind(QCheckBox *box)
 {
+    connect(box, &QCheckBox::stateChanged, this, &FieldPane::noteEdit);
     // The grayed state stands for a set flag: that is how the pane shows it at load.
     bind(
         box,
@@ -208,6 +212,22 @@ void FieldPane::saveNow(const QString &procedure)
         saved = save();
     if (saved.isRefused() && !saved.reason().isEmpty())
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
+}
+
+bool FieldPane::holdsChanges() const
+{
+    for (const Binding &b : m_bindings) {
+        if (m_fields.contains(b.name) && b.get() != m_fields.remembered(b.name))
+            return true;
+    }
+    return false;
+}
+
+void FieldPane::noteEdit()
+{
+    // A load sets every control: no edit of the user's.
+    if (m_loaded)
+        emit edited();
 }
 
 void FieldPane::showRemembered()

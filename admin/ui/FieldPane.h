@@ -30,6 +30,7 @@ public:
     ~FieldPane() override;
 
     QList<Page> pages() const override { return m_pages; }
+    bool holdsChanges() const override;
     // The shown and remembered values (after load(), or after takeShown() in a save).
     const ChangedFields &fields() const { return m_fields; }
 
@@ -91,6 +92,9 @@ protected:
     QWidget *m_pageParent;
 
 private:
+    // A bound control changed: edited() once the pages show a loaded record.
+    void noteEdit();
+
     struct Binding
     {
         QString name;

@@ -37,8 +37,13 @@ public:
     virtual QList<Page> pages() const = 0;
     // The window caption for the record.
     virtual QString caption() const = 0;
+    // Whether the pages show values not stored (what was last read or written differs from
+    // what they show). A pane that cannot tell answers false.
+    virtual bool holdsChanges() const { return false; }
 
 signals:
+    // The user changed a value on the pages, stored or not (holdsChanges() tells).
+    void edited();
     // An edit is pending that losing the focus must save.
     void paneChanged();
 };

@@ -23,6 +23,7 @@
 #include "Shutdown.h"
 #include "TranslateForm.h"
 #include "Twips.h"
+#include "UnsavedWindows.h"
 #include "WidestText.h"
 #include "WindowEscape.h"
 
@@ -273,6 +274,7 @@ frmSelect::frmSelect(QWidget *parent)
         if (m_paneChanged && isInside(old, m_pageHost) && isInside(now, this) && !isInside(now, m_pageHost)) {
             savePane(QStringLiteral("LostFocus"));
             m_paneChanged = false;
+            tellUnsaved();
         }
         // A box of the program's own that took the activation and then gave it to another
         // window of the program: the window is left now.
@@ -288,6 +290,7 @@ frmSelect::~frmSelect()
 {
     // The focus moves while the base class closes the window: by then this is no frmSelect.
     disconnect(m_focusWatch);
+    UnsavedWindows::clear(this);
 }
 
 bool frmSelect::isPerson() const
@@ -520,6 +523,7 @@ bool frmSelect::loadRecord()
     m_paneChanged = false;
     Database *db = dbMain();
     if (!db || SelectType == 0) {
+        UnsavedWindows::clear(this);
         setWindowTitle(QString());
         dropPane();
         ListView1->clear();
@@ -563,7 +567,11 @@ bool frmSelect::loadRecord()
     }
 
     if (fresh && m_pane) {
-        connect(m_pane, &RecordPane::paneChanged, this, [this] { m_paneChanged = true; });
+        connect(m_pane, &RecordPane::paneChanged, this, [this] {
+            m_paneChanged = true;
+            tellUnsaved();
+        });
+        connect(m_pane, &RecordPane::edited, this, &frmSelect::tellUnsaved);
         const QList<RecordPane::Page> pages = m_pane->pages();
         const QSignalBlocker quiet(TabStrip1);
         for (const RecordPane::Page &page : pages) {
@@ -589,6 +597,8 @@ bool frmSelect::loadRecord()
         showNamedCodes();
         fitPageHost();
     }
+    // The pages show the record as read.
+    tellUnsaved();
     ShowSelectTab();
 
     // A location is named as stored: the list may show its name cut or renamed.
@@ -916,6 +926,14 @@ bool frmSelect::savePane(const QString &procedure)
     }
 }
 
+void frmSelect::tellUnsaved()
+{
+    if (m_paneChanged || m_editsHeld || (m_pane && m_pane->holdsChanges()))
+        UnsavedWindows::mark(this, windowTitle());
+    else
+        UnsavedWindows::clear(this);
+}
+
 Prompt::Answer frmSelect::reportFailedSave(const Outcome &failure, const QString &procedure)
 {
     AppError error = FromDatabaseFailure(failure);
@@ -940,6 +958,7 @@ void frmSelect::Form_Deactivate()
 {
     savePane(QStringLiteral("Deactivate"));
     m_paneChanged = false;
+    tellUnsaved();
 }
 
 void frmSelect::mnuClose_Click()
@@ -955,6 +974,7 @@ bool frmSelect::closeWindow(bool savePages)
         return false;
     m_paneChanged = false;
     m_editsHeld = false;
+    UnsavedWindows::clear(this);
     dropPane();
     ListView1->clear();
     m_selectedKey = 0;

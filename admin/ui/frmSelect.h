@@ -142,6 +142,9 @@ private:
     // The error box of a failed save: what failed in the user's words, and what each answer
     // does with the changes.
     Prompt::Answer reportFailedSave(const Outcome &failure, const QString &procedure);
+    // Tells UnsavedWindows whether the pages hold changes not stored: an end that may touch no
+    // window (the display gone) names the window from there.
+    void tellUnsaved();
     // Whether the window's record is still in the database (not deleted at another desk).
     bool recordExists() const;
     // Shows a site's code fields (person and organization codes) only when the site has named

@@ -9,7 +9,11 @@
 #include <QStringList>
 #include <QTest>
 
+#include <QSemaphore>
+
+#include <memory>
 #include <optional>
+#include <thread>
 
 class tst_AppControl : public QObject
 {
@@ -137,6 +141,44 @@ private slots:
         QVERIFY(!prompt.busy());
         QVERIFY(prompt.records().isEmpty());
         QVERIFY(prompt.problems().isEmpty());
+    }
+
+    // A hook's owner that goes on another thread (a call line's writer) while the end runs the
+    // hook waits for it: the hook never works on what its owner freed. The owner goes as soon
+    // as the hook has begun; the hook then waits a while for it to be gone, which it never is.
+    void anOwnerGoingWaitsForItsRunningHook()
+    {
+        AppControl::setEndHandler([](int) {});
+        QSemaphore hookBegan;
+        QSemaphore ownerGone;
+        bool goneUnderTheHook = false;
+        auto owner = std::make_unique<EndHook>([&] {
+            hookBegan.release();
+            goneUnderTheHook = ownerGone.tryAcquire(1, 500);
+        });
+        std::thread other([&] {
+            hookBegan.acquire();
+            owner.reset();
+            ownerGone.release();
+        });
+        AppControl::endNow(0);
+        other.join();
+        QVERIFY(!goneUnderTheHook);
+    }
+
+    // A hook that lets another object go (and its hook with it) while the end runs it: no
+    // wait for itself, and the hook gone does not run.
+    void aHookLettingAnotherGoEndsWithoutWaiting()
+    {
+        QStringList ran;
+        AppControl::setEndHandler([&ran](int) { ran << QStringLiteral("end"); });
+        auto second = std::make_unique<EndHook>([&ran] { ran << QStringLiteral("second"); });
+        const EndHook first([&] {
+            ran << QStringLiteral("first");
+            second.reset();
+        });
+        AppControl::endNow(0);
+        QCOMPARE(ran, (QStringList{"first", "end"}));
     }
 
     // A prompt that goes while the program ends (a test's, as its function returns) takes

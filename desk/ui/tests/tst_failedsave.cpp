@@ -25,6 +25,7 @@
 #include "QtPrompt.h"
 #include "ReportPrinter.h"
 #include "ReportWindows.h"
+#include "PrivateXServer.h"
 #include "RuntimeFolder.h"
 #include "frmSelect.h"
 #include "frmProgress.h"
@@ -61,6 +62,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -75,6 +78,9 @@ constexpr char HeldDesk[] = "--held-desk";
 // The argument that makes this program dkmain left with an unsaved record window as the hold,
 // the log-off or a refused folder ends it, followed by what stands in the save's way and the end.
 constexpr char UnattendedDesk[] = "--unattended-desk";
+// The argument that makes this program dkmain with an unsaved record window as an end comes
+// from outside, followed by the end and the process of its X server.
+constexpr char OutsideDesk[] = "--outside-desk";
 // The held desk's time: its booking has started, the log-off (10:00) is half an hour away.
 const QDateTime HeldDeskTime = At(2026, 3, 2, 9, 30);
 
@@ -400,6 +406,25 @@ public:
     // Adams' record window with "555-0199" typed into Phone, its save in the way of `save`;
     // then `end` comes and the timer runs at a short period, as nobody is at the desk. Prints
     // how far it came, and that it ran on should the end wait for anyone.
+    static int outsideDesk(int argc, char **argv)
+    {
+        const QString end = QString::fromLatin1(argv[2]);
+        if (end == QLatin1String("SIGHUP ignored"))
+            std::signal(SIGHUP, SIG_IGN); // as nohup starts it
+        const RuntimeFolder runtime;
+        QApplication app(argc, argv);
+        StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
+        ManualClock clock(HeldDeskTime);
+        Clock::setInstance(&clock);
+        tst_FailedSave desk;
+        desk.reportAtTheEnd();
+        const qint64 server = QByteArray(argv[3]).toLongLong();
+        QTimer::singleShot(0, &app, [&desk, end, server] { desk.endFromOutside(end, server); });
+        const int code = QApplication::exec();
+        report(QStringLiteral("returned: the event loop"));
+        return code;
+    }
+
     static int unattendedDesk(int argc, char **argv)
     {
         const RuntimeFolder runtime;
@@ -430,6 +455,63 @@ private:
         phone->selectAll();
         QTest::keyClicks(phone, QStringLiteral("555-0199"));
         return form;
+    }
+
+    // Grace Adams' Phone typed, then the end comes from outside: her X server ends ("display"),
+    // SIGTERM comes ("SIGTERM"), SIGTERM comes while her window's question on deleting her
+    // started booking waits ("SIGTERM under a box"), or SIGHUP comes to a desk started with it
+    // ignored, as nohup starts one, and SIGTERM after it ("SIGHUP ignored").
+    void endFromOutside(const QString &end, qint64 server)
+    {
+        if (!CheckShutdown())
+            return report(QStringLiteral("step missing: the check at the start"));
+        if (!startDesk())
+            return report(QStringLiteral("step missing: dkmain did not start"));
+        // The program's own boxes, as dkmain has them; kept to the process's end, which may
+        // come through exit().
+        Prompt::setInstance(new QtPrompt);
+        frmSelect *form = typePhone();
+        if (!form)
+            return report(QStringLiteral("step missing: the person window"));
+        report(QStringLiteral("typed"));
+        QTimer::singleShot(20000, [] {
+            report(QStringLiteral("ran on: the end waited"));
+            ::_exit(3);
+        });
+        if (end == QLatin1String("SIGTERM under a box")) {
+            auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+            QTreeWidgetItem *booking = nullptr;
+            for (int i = 0; rows && i < rows->topLevelItemCount(); ++i)
+                if (rows->topLevelItem(i)->text(6) == QLatin1String("Budget"))
+                    booking = rows->topLevelItem(i);
+            if (!booking)
+                return report(QStringLiteral("step missing: the started booking in the person window"));
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(booking).center());
+            // Once the question stands, its wait is where the signal comes.
+            auto *look = new QTimer(form);
+            look->setInterval(20);
+            connect(look, &QTimer::timeout, form, [look] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible() || !box->text().contains(QLatin1String("shorten the reservation")))
+                    return;
+                look->stop();
+                report(QStringLiteral("asked"));
+                ::kill(::getpid(), SIGTERM);
+            });
+            look->start();
+            QTimer::singleShot(0, rows, [rows] { QTest::keyClick(rows, Qt::Key_Delete); });
+        } else if (end == QLatin1String("display")) {
+            ::kill(pid_t(server), SIGKILL);
+        } else if (end == QLatin1String("SIGTERM")) {
+            ::kill(::getpid(), SIGTERM);
+        } else {
+            ::kill(::getpid(), SIGHUP);
+            // Had SIGHUP been taken, its end would come before or instead of SIGTERM's.
+            QTimer::singleShot(100, [] {
+                report(QStringLiteral("SIGHUP passed"));
+                ::kill(::getpid(), SIGTERM);
+            });
+        }
     }
 
     void leaveTheDesk(const QString &save, const QString &end, ManualClock &clock)
@@ -1362,6 +1444,70 @@ private slots:
                      QStringList());
     }
 
+    // dkmain itself, as a process on an X server of its own, Grace Adams' record window holding
+    // a typed Phone, started without XDG_RUNTIME_DIR: the end comes from outside. The X server
+    // ending under it (a logout, a dropped remote session) ends it with exit code 1, nothing
+    // stored and the window that held the change named; SIGTERM (what a shutdown or a logout
+    // sends) ends it as the hold does, the Phone stored, with exit code 143; SIGHUP ignored at
+    // its start stays ignored. No crash either way, and nothing left in TMPDIR.
+    void anEndFromOutside_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("the X server ends") << "display" << 1
+                                           << "not stored, the changes in the window Adams, Grace"
+                                           << "555-0100";
+        QTest::newRow("SIGTERM") << "SIGTERM" << 143 << "ending on SIGTERM"
+                                 << "555-0199";
+        QTest::newRow("SIGTERM while the window's question waits") << "SIGTERM under a box" << 143 << "ending on SIGTERM"
+                                                                   << "555-0199";
+        QTest::newRow("SIGHUP ignored at the start, then SIGTERM") << "SIGHUP ignored" << 143 << "ending on SIGTERM"
+                                                                   << "555-0199";
+    }
+    void anEndFromOutside()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        QFETCH(QString, phone);
+        QVERIFY(makeSite());
+        {
+            // A booking of Grace Adams' that has started at the child's time.
+            const std::unique_ptr<Database> setup = m_site->openMain();
+            QVERIFY(setup);
+            addReservation(*setup, {.asset = 1, .start = At(2026, 3, 2, 9), .end = At(2026, 3, 2, 12), .name = QStringLiteral("Budget"), .last = QStringLiteral("Adams"), .first = QStringLiteral("Grace")});
+        }
+        const PrivateXServer server;
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        QProcessEnvironment environment = server.environment(QProcessEnvironment::systemEnvironment());
+        const QString temporaries = QDir(m_site->root()).filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporaries));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temporaries);
+        QByteArray output;
+        const int ended = ChildProcess::runSelf({QLatin1String(OutsideDesk), end, QString::number(server.pid())},
+                                                environment, &output);
+        output += "exit code " + QByteArray::number(ended);
+        QVERIFY2(output.contains("typed\n") && !output.contains("step missing: ") && !output.contains("left up: ")
+                     && !output.contains("returned: ") && !output.contains("ran on"),
+                 output.constData());
+        QVERIFY2(ended == code, output.constData());
+        QVERIFY2(output.contains(said.toUtf8()), output.constData());
+        if (end == QLatin1String("SIGHUP ignored"))
+            QVERIFY2(output.contains("SIGHUP passed\n"), output.constData());
+        if (end == QLatin1String("SIGTERM under a box"))
+            QVERIFY2(output.contains("asked\n"), output.constData());
+        // Nothing of the question unanswered is done.
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) || ' ' || max(\"End\") FROM Reservation")),
+                 QStringLiteral("1 2026-03-02 12:00:00"));
+        QVERIFY(!Database::isOpenElsewhere(databasePath()));
+        QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")), phone);
+        QCOMPARE(QDir(temporaries).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no
     // further box comes (Note Categories' row, which the read-only file does not take either
     // and which was told as the user left it, goes untold), and the process ends with the
@@ -1393,6 +1539,8 @@ int main(int argc, char **argv)
         return tst_FailedSave::abortingDesk(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], HeldDesk) == 0)
         return tst_FailedSave::heldDesk(argc, argv);
+    if (argc > 3 && std::strcmp(argv[1], OutsideDesk) == 0)
+        return tst_FailedSave::outsideDesk(argc, argv);
     if (argc > 3 && std::strcmp(argv[1], UnattendedDesk) == 0)
         return tst_FailedSave::unattendedDesk(argc, argv);
     QApplication app(argc, argv);
