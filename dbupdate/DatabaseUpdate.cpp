@@ -203,8 +203,8 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
     m_progress.repaint();
 
     // The update renames and removes files of other users' programs, and its undo trusts
-    // what lies in the folder: nothing of it runs in a folder that is no site's.
-    // Everything after the judgement goes through the folder it judged.
+    // what lies in the folder: nothing of it runs in a folder that is no site's, and all of it
+    // runs in the very folder judged, whatever the folder's path names later.
     Result<UniqueFd> judged = CheckDataFolderHeld(m_fsDir);
     Outcome held = judged ? holdFolder(judged.take()) : judged.outcome();
     if (!held) {
@@ -489,9 +489,9 @@ void DatabaseUpdate::runFirstInstallation()
         return;
     }
     // Every step goes through the descriptor of the data folder judged, and the rename never
-    // replaces: a
-    // DKR.MDB put back at its name since it was looked for (moved away and back by a member of
-    // the site, a copy restored) is the site's database, never to be taken by the template.
+    // replaces: a DKR.MDB put back at its name since it was looked for (moved away and back by a
+    // member of the site, a copy restored) is the site's database, never to be taken by the
+    // template.
     const int folder = m_folder.fd();
     const QByteArray baseName = QFile::encodeName(QFileInfo(m_basePath).fileName());
     const QByteArray mdbName = QFile::encodeName(QFileInfo(m_mdbPath).fileName());
