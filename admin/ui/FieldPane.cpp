@@ -210,6 +210,16 @@ void FieldPane::saveNow(const QString &procedure)
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
 }
 
+QStringList FieldPane::unsavedFields() const
+{
+    QStringList controls;
+    for (const Binding &b : std::as_const(m_bindings)) {
+        if (m_fields.contains(b.name) && b.get() != m_fields.remembered(b.name))
+            controls.append(b.name);
+    }
+    return captionsOf(controls);
+}
+
 void FieldPane::showRemembered()
 {
     for (const Binding &b : std::as_const(m_bindings)) {
