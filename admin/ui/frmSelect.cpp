@@ -173,7 +173,7 @@ frmSelect::frmSelect(QWidget *parent)
     // and the unload's close passes it over: as the program ends at once from under the box,
     // the main connection's going closes it, telling what it could not store.
     connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {
-        if (m_saving && Aborting())
+        if (m_saving && Aborting() && ErrorBoxUp())
             closeWindow(false);
     });
 
@@ -1006,14 +1006,13 @@ void frmSelect::mnuClose_Click()
 bool frmSelect::closeWindow(bool savePages)
 {
     if (m_saving) {
-        if (!Aborting())
+        // The program ends at once while the box of this window's failed save still waits for
+        // an answer: the box goes unanswered, and the changes with it; the window closes all
+        // the same. (Abort answered in that box leaves the window as it is.)
+        if (!Aborting() || !ErrorBoxUp() || !m_saveFailure.isFailed())
             return false;
-        // The program ends at once while the box of a failed save waits for an answer: the
-        // box goes unanswered, and the changes with it; the window closes all the same.
-        if (m_saveFailure.isFailed())
-            tellNotStored(Translate(QStringLiteral("The save failed: %1 Its error box was still waiting for an "
-                                                   "answer."))
-                              .arg(DatabaseFailureCause(m_saveFailure)));
+        tellNotStored(Translate(QStringLiteral("The save failed: %1 Its error box was still waiting for an answer."))
+                          .arg(DatabaseFailureCause(m_saveFailure)));
         savePages = false;
     }
     if (savePages && !savePane(QStringLiteral("Close")))
