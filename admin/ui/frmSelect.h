@@ -201,10 +201,10 @@ private:
     bool m_loaded = false;
     bool m_recordLoaded = false;
     bool m_loadedByShow = false;
-    bool m_belowBox = false;  // deactivated by a box of the program's own, not left
-    bool m_showing = false;   // loading its record as it is shown
-    bool m_saving = false;    // a save runs, its messages included
-    bool m_editsHeld = false; // the pages hold edits their last save could not write
+    bool m_belowBox = false;    // deactivated by a box of the program's own, not left
+    bool m_showing = false;     // loading its record as it is shown
+    bool m_saving = false;      // a save runs, its messages included
+    bool m_editsHeld = false;   // the pages hold edits their last save could not write
     QStringList m_savingFields; // the fields the save under way (or the last one) was to store
     Outcome m_saveFailure;      // the failure of the save under way, while its box is up
     QMetaObject::Connection m_focusWatch;

@@ -1433,7 +1433,7 @@ private slots:
         // cannot run under valgrind.
         if (!BuildTree::sanitized()) {
             QTest::newRow("hold, Change Path's Find Image, under valgrind") << "Change Path's Find Image"
-                                                                             << "hold" << true;
+                                                                            << "hold" << true;
         }
     }
     void theEndComesWhateverDialogARecordWindowRuns()
