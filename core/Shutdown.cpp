@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
@@ -233,6 +234,18 @@ Result<ShutdownCheck> CheckShutdown()
 
     const QString database = DatabasePath();
     if (!FileExists(database)) {
+        // A folder that is there but may not be entered hides its database: telling it as
+        // missing, with the demo's hint, would send the reader to make a site that exists.
+        const QString folder = QFileInfo(database).absolutePath();
+        if (QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), X_OK) != 0) {
+            return endWithError(QStringLiteral("The data folder ") + folder
+                                    + QStringLiteral(" cannot be entered: its permissions do not let this user in, so "
+                                                     "the database in it cannot be reached. DKR will shut down."),
+                                QStringLiteral("Give the site's users read and search permission on it again "
+                                               "(chmod g+rx ")
+                                    + folder + QStringLiteral(")."),
+                                atStart);
+        }
         // A first run needs to learn where the database should come from.
         return endWithError(QStringLiteral("Database ") + database + QStringLiteral(" cannot be found. DKR will shut down."),
                             MissingDatabaseHint(), atStart);

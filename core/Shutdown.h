@@ -95,7 +95,8 @@ void EndProgram(int exitCode = 0);
 // (Abort in the error box, a log the program cannot go on without, the shutdown check after the
 // start): from here on nothing more is asked (Aborting(); every question of the Prompt is
 // passed over and said on standard error), every window is unloaded and every database closed
-// (UnloadAll), and the process ends at once with `exitCode` (AppControl::endNow: the end hooks,
+// (UnloadAll; a window stores and closes but destroys nothing of its own while Aborting(): the
+// operation that waits may own a dialog on its stack parented to it), and the process ends at once with `exitCode` (AppControl::endNow: the end hooks,
 // then the end handler), never returning into the operation, whose windows and database are
 // gone. Where the program installed no end handler (tests) the quit is requested and the call
 // returns; Aborting() stays true.

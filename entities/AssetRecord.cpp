@@ -84,6 +84,19 @@ QStringList AssetRecord::fieldNames()
     return names;
 }
 
+QStringList AssetRecord::captions(const QStringList &controls)
+{
+    QStringList out;
+    for (const auto &c : assetColumns) {
+        if (!controls.contains(QString::fromLatin1(c.control)))
+            continue;
+        const QString caption = Translate(QString::fromLatin1(c.caption));
+        if (!out.contains(caption))
+            out.append(caption);
+    }
+    return out;
+}
+
 Outcome AssetRecord::load(ChangedFields &fields, QString *level)
 {
     const Result<DbRow> row = PaneRecord(m_db, QStringLiteral("Asset"), {{QStringLiteral("AssetID"), m_asset}})

@@ -41,6 +41,19 @@ QStringList OrganizationRecord::fieldNames()
     return names;
 }
 
+QStringList OrganizationRecord::captions(const QStringList &controls)
+{
+    QStringList out;
+    for (const auto &c : organizationColumns) {
+        if (!controls.contains(QString::fromLatin1(c[0])))
+            continue;
+        const QString caption = Translate(QString::fromLatin1(c[2]));
+        if (!out.contains(caption))
+            out.append(caption);
+    }
+    return out;
+}
+
 Outcome OrganizationRecord::load(ChangedFields &fields)
 {
     const Result<DbRow> row =

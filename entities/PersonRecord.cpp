@@ -105,6 +105,19 @@ QStringList PersonRecord::fieldNames()
     return names;
 }
 
+QStringList PersonRecord::captions(const QStringList &controls)
+{
+    QStringList out;
+    for (const auto &c : personColumns) {
+        if (!controls.contains(QString::fromLatin1(c.control)))
+            continue;
+        const QString caption = Translate(QString::fromLatin1(c.caption));
+        if (!out.contains(caption))
+            out.append(caption);
+    }
+    return out;
+}
+
 QPair<QString, QString> PersonRecord::splitAssistant(const QString &caption)
 {
     const int comma = caption.indexOf(QStringLiteral(", "));

@@ -4,6 +4,7 @@
 
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class ChangedFields;
 class Database;
@@ -35,6 +36,9 @@ public:
 
     // The fields by control name, as the pane names its controls.
     static QStringList fieldNames();
+    // The captions that name the fields shown by `controls` to the user, in the order of a
+    // save, each once; a control that shows no field of the record is left out.
+    static QStringList captions(const QStringList &controls);
 
 private:
     Database &m_db;

@@ -214,13 +214,14 @@ void FieldPane::saveNow(const QString &procedure)
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
 }
 
-bool FieldPane::holdsChanges() const
+QStringList FieldPane::unsavedFields() const
 {
-    for (const Binding &b : m_bindings) {
+    QStringList controls;
+    for (const Binding &b : std::as_const(m_bindings)) {
         if (m_fields.contains(b.name) && b.get() != m_fields.remembered(b.name))
-            return true;
+            controls.append(b.name);
     }
-    return false;
+    return captionsOf(controls);
 }
 
 void FieldPane::noteEdit()

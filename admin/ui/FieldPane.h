@@ -30,9 +30,9 @@ public:
     ~FieldPane() override;
 
     QList<Page> pages() const override { return m_pages; }
-    bool holdsChanges() const override;
     // The shown and remembered values (after load(), or after takeShown() in a save).
     const ChangedFields &fields() const { return m_fields; }
+    QStringList unsavedFields() const override;
 
 protected:
     // A new page under the window's page parent, hidden until the window places it in its
@@ -84,6 +84,9 @@ protected:
     void showRemembered();
     // The fields take what the bound controls show now.
     void takeShown();
+
+    // The captions of the record's fields shown by `controls` (the record class's own).
+    virtual QStringList captionsOf(const QStringList &controls) const = 0;
 
     // Selects the whole text of the boxes that ask for it when they receive the focus.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -150,6 +150,11 @@ Outcome LocationPane::load()
     return loaded;
 }
 
+QStringList LocationPane::captionsOf(const QStringList &controls) const
+{
+    return AssetRecord::captions(controls);
+}
+
 Outcome LocationPane::save()
 {
     Database *db = beginSave();

@@ -22,6 +22,9 @@ public slots:
     // location, each in its editor, modal.
     void cmdRestrict_Click(int index);
 
+protected:
+    QStringList captionsOf(const QStringList &controls) const override;
+
 private:
     int assetNumber() const;
 

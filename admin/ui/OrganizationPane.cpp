@@ -73,6 +73,11 @@ Outcome OrganizationPane::save()
     return saved;
 }
 
+QStringList OrganizationPane::captionsOf(const QStringList &controls) const
+{
+    return OrganizationRecord::captions(controls);
+}
+
 void OrganizationPane::cmdOrgSelectPersons_Click()
 {
     frmSelectValues editor(m_pageParent ? m_pageParent->window() : nullptr);

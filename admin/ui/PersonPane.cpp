@@ -187,6 +187,11 @@ PersonPane::~PersonPane()
     delete List1;
 }
 
+QStringList PersonPane::captionsOf(const QStringList &controls) const
+{
+    return PersonRecord::captions(controls);
+}
+
 QString PersonPane::caption() const
 {
     return m_last + QStringLiteral(", ") + m_first;

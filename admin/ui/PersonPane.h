@@ -40,6 +40,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QStringList captionsOf(const QStringList &controls) const override;
 
 private:
     void closePickList();

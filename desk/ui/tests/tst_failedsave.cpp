@@ -41,6 +41,7 @@
 #include <QScopeGuard>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -61,10 +62,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <csignal>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Desk::frmMain;
@@ -102,6 +105,42 @@ struct Edit
     QString before; // the stored value before the edit
 };
 using Edits = QList<Edit>;
+
+// A dialog that a record window's page runs: the window (main tab and item), the page, the
+// button that runs it, whether a level is chosen first, and the class of the window that is up
+// as the end comes (a question on the way is answered Yes, unless it is that window).
+struct PageDialog
+{
+    const char *name;
+    int tab;
+    const char *item;
+    const char *page;
+    const char *button;
+    bool level;
+    const char *up;
+};
+
+const PageDialog pageDialogs[] = {
+    {"Change Path's question", 1, "Adams, Grace", "Locator", "cmdChangeLevel", true, "QMessageBox"},
+    {"Change Path's Find Image", 1, "Adams, Grace", "Locator", "cmdChangeLevel", true, "QFileDialog"},
+    {"Add New's Find Image", 1, "Adams, Grace", "Locator", "cmdAddLevel", false, "QFileDialog"},
+    {"Set Position's map", 1, "Adams, Grace", "Locator", "cmdPosition", true, "Desk::frmLocat"},
+    {"a location's Standard Notes", 27, "Board Room", "Location Profile", "cmdRestrict0", false, "frmSelectValues"},
+    {"a location's Automatic Notes", 27, "Board Room", "Location Profile", "cmdRestrict1", false, "Notes::frmAutoNotes"},
+    {"a location's Event Types", 27, "Board Room", "Location Profile", "cmdRestrict3", false, "frmSelectValues"},
+    {"a location's Areas", 27, "Board Room", "Location Profile", "cmdRestrict4", false, "frmSelectValues"},
+    {"an organization's Select Persons", 29, "Finance", "Organization", "cmdOrgSelectPersons", false, "frmSelectValues"},
+    {"the location page's Find Image", 27, "Board Room", "Locator", "cmdChangeLevel", true, "QFileDialog"},
+};
+
+const PageDialog *pageDialog(const QString &name)
+{
+    for (const PageDialog &dialog : pageDialogs) {
+        if (name == QLatin1String(dialog.name))
+            return &dialog;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -381,6 +420,7 @@ public:
     // it came back into the program's loop or ran on.
     static int heldDesk(int argc, char **argv)
     {
+        const RuntimeFolder runtime;
         QApplication app(argc, argv);
         StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
         // The hold's reason stands for its wait, passed at once.
@@ -522,7 +562,8 @@ private:
             return report(QStringLiteral("step missing: dkmain did not start"));
         static QtPrompt boxes;
         Prompt::setInstance(&boxes);
-        if (!typePhone())
+        frmSelect *form = typePhone();
+        if (!form)
             return report(QStringLiteral("step missing: the person window"));
 
         // Another desk, meanwhile: her Phone changed and saved, or the database held locked.
@@ -539,8 +580,31 @@ private:
             dbMain()->setBusyTimeout(300); // the program's own wait, shortened for the test
         }
 
+        if (save != QLatin1String("locked, its box up"))
+            return comeWithNobodyThere(end, clock);
+        // The user closes the window; the save's error box comes and stays unanswered. Once
+        // it stands, the end comes.
+        QTimer::singleShot(0, form, [form] { form->close(); });
+        auto *look = new QTimer(m_window.get());
+        look->setInterval(20);
+        connect(look, &QTimer::timeout, m_window.get(), [this, look, end, &clock] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->text().contains(QStringLiteral("Module = Select Form")))
+                return;
+            look->stop();
+            comeWithNobodyThere(end, clock);
+        });
+        look->start();
+    }
+
+    // The end `end` comes to the desk left as it is, and its timer runs.
+    void comeWithNobodyThere(const QString &end, ManualClock &clock)
+    {
         if (end == QLatin1String("log-off")) {
             clock.set(At(2026, 3, 2, 10, 0, 10));
+        } else if (end == QLatin1String("unreachable folder")) {
+            if (::chmod(QFile::encodeName(DataDirectory()).constData(), 0) != 0)
+                return report(QStringLiteral("step missing: the folder made unreachable"));
         } else if (end == QLatin1String("refused folder")) {
             // Writable by others: no site's folder.
             const QString data = DataDirectory();
@@ -615,6 +679,52 @@ private:
             report(QStringLiteral("problem: ") + problem);
     }
 
+    // Opens the record window of `dialog`, shows its page and presses its button with the
+    // program's real boxes and dialogs: a question on the way is answered Yes as the user does
+    // (or left up, when it is the window the row brings up); once the dialog stands, with a
+    // name typed into a file picker, the end comes (`comeDue`).
+    void bringUpPageDialog(const PageDialog &dialog, const std::function<void(bool)> &comeDue)
+    {
+        frmSelect *form = open(dialog.tab, QString::fromLatin1(dialog.item));
+        if (!form || !choose(form, QString::fromLatin1(dialog.page)))
+            return report(QStringLiteral("step missing: the page ") + QString::fromLatin1(dialog.page));
+        if (dialog.level) {
+            // The level the picture or the position is for, chosen in its list.
+            auto *levels = form->findChild<QComboBox *>(QStringLiteral("cbLevel"));
+            if (!levels || levels->count() == 0)
+                return report(QStringLiteral("step missing: a level to choose"));
+            levels->setCurrentIndex(0);
+        }
+        auto *button = form->findChild<QPushButton *>(QString::fromLatin1(dialog.button));
+        if (!button || !button->isEnabled() || !button->isVisible())
+            return report(QStringLiteral("step missing: the button ") + QString::fromLatin1(dialog.button));
+        QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+        const QString up = QString::fromLatin1(dialog.up);
+        auto *look = new QTimer(m_window.get());
+        look->setInterval(20);
+        connect(look, &QTimer::timeout, m_window.get(), [look, up, comeDue] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (box && up != QLatin1String("QMessageBox")) {
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                return;
+            }
+            if (QString::fromLatin1(modal->metaObject()->className()) != up)
+                return;
+            look->stop();
+            if (auto *picker = qobject_cast<QFileDialog *>(modal)) {
+                if (auto *name = picker->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    QTest::keyClicks(name, QStringLiteral("floor2.bmp"));
+            }
+            report(QStringLiteral("up: ") + up);
+            comeDue(true);
+        });
+        look->start();
+    }
+
     // Brings up `window`: a dialog (see openDialog); or, with the program's real boxes, a box
     // a command waits on: the log's name asked by the add of the reservation dialog's OK
     // ("log name"), a record window's question on deleting a reservation that has started
@@ -650,6 +760,8 @@ private:
 
         static QtPrompt boxes;
         Prompt::setInstance(&boxes);
+        if (const PageDialog *dialog = pageDialog(window))
+            return bringUpPageDialog(*dialog, comeDue);
         QString asked;
         if (window == QLatin1String("log name")) {
             QDialog *dialog = openDialog(QStringLiteral("reservation"));
@@ -1383,6 +1495,87 @@ private slots:
                  QStringLiteral("1 2026-03-02 12:00:00"));
     }
 
+    // dkmain itself, as a process, with a dialog that a page of a record window runs up as
+    // HOLD.TXT is placed or the log-off minute comes: the program's own file picker with a
+    // name typed (a child of the page, on the stack of the command that waits), the question
+    // before it, the map, the value editors, the automatic notes. It ends with exit code 0,
+    // every window unloaded from under the dialog and nothing freed that the waiting command
+    // holds (under valgrind: no error at all), what the window held stored (the level chosen),
+    // and, started without XDG_RUNTIME_DIR, nothing left in TMPDIR: its end hooks ran.
+    void theEndComesWhateverDialogARecordWindowRuns_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("valgrind");
+        for (const PageDialog &dialog : pageDialogs)
+            QTest::addRow("hold, %s", dialog.name) << QString::fromLatin1(dialog.name) << "hold" << false;
+        for (const char *dialog : {"Change Path's Find Image", "Add New's Find Image", "a location's Areas"})
+            QTest::addRow("log-off, %s", dialog) << QString::fromLatin1(dialog) << "log-off" << false;
+        // Built with AddressSanitizer, which watches the rows above as closely, the program
+        // cannot run under valgrind.
+        if (!BuildTree::sanitized()) {
+            QTest::newRow("hold, Change Path's Find Image, under valgrind") << "Change Path's Find Image"
+                                                                            << "hold" << true;
+        }
+    }
+    void theEndComesWhateverDialogARecordWindowRuns()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, cause);
+        QFETCH(bool, valgrind);
+        QVERIFY(makeSite());
+        {
+            // The automatic notes of Board Room need a standard note and a space type it allows.
+            const std::unique_ptr<Database> setup = m_site->openMain();
+            QVERIFY(setup);
+            addEventType(*setup, QStringLiteral("Meeting"));
+            addAssetEventType(*setup, 1, QStringLiteral("Meeting"));
+            QVERIFY(setup->execute(QStringLiteral("INSERT INTO StandardNotes (Name) VALUES ('Projector')")));
+        }
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString temporaries = QDir(m_site->root()).filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporaries));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temporaries);
+        const QStringList arguments{QLatin1String(HeldDesk), dialog, cause};
+        QByteArray output;
+        int code = -1;
+        if (valgrind) {
+            const QString tool = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+            QVERIFY2(!tool.isEmpty(), "valgrind is not installed (scripts/install-deps.sh installs it)");
+            // The file picker's filters are regular expressions, whose compiled code valgrind
+            // cannot follow: they are interpreted.
+            environment.insert(QStringLiteral("QT_ENABLE_REGEXP_JIT"), QStringLiteral("0"));
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(tool, QStringList{QStringLiteral("--error-exitcode=97"), QStringLiteral("--leak-check=no"),
+                                          QStringLiteral("--vgdb=no"), QStringLiteral("--gen-suppressions=no"),
+                                          QCoreApplication::applicationFilePath()}
+                                  + arguments);
+            QVERIFY(child.waitForStarted());
+            // Under valgrind the program runs tens of times slower.
+            QVERIFY(child.waitForFinished(420000));
+            output = child.readAll();
+            code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+        } else {
+            code = ChildProcess::runSelf(arguments, environment, &output);
+        }
+        output += "exit code " + QByteArray::number(code);
+        const QByteArray up = "up: " + QByteArray(pageDialog(dialog)->up) + '\n';
+        QVERIFY2(output.contains(up) && output.contains("held\n") && output.contains("ended\n")
+                     && !output.contains("step missing: ") && !output.contains("problem: ")
+                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                 output.constData());
+        QVERIFY2(code == 0, output.constData());
+        QVERIFY(!Database::isOpenElsewhere(databasePath()));
+        QCOMPARE(QDir(temporaries).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+        if (pageDialog(dialog)->level && pageDialog(dialog)->tab == 1)
+            QCOMPARE(stored(QStringLiteral("SELECT StorageLvl FROM Person WHERE LastName = 'Adams'")), QStringLiteral("0"));
+    }
+
     // dkmain itself, as a process, its timer at its own pace, nobody at the desk: Grace Adams'
     // record window holds an unsaved Phone whose save another desk's change refuses (it
     // changed her Phone meanwhile) or whose save fails (another program holds the database
@@ -1398,8 +1591,11 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("phone");
-        const QString changed = QStringLiteral("Another user changed Phone meanwhile, so nothing was saved.");
-        const QString locked = QStringLiteral("The database is in use by another program.");
+        const QString notStored = QStringLiteral("Not stored, as the program ended with nobody there: the record window "
+                                                 "of the person Adams, Grace held changes to Phone. ");
+        const QString changed = notStored + QStringLiteral("Another user changed Phone meanwhile, so nothing of this "
+                                                           "record was stored.\n");
+        const QString locked = notStored + QStringLiteral("The save failed: The database is in use by another program.\n");
         for (const char *end : {"hold", "log-off", "refused folder"}) {
             const int code = qstrcmp(end, "refused folder") == 0 ? ErrorExitCode : 0;
             QTest::addRow("%s, a save refused by another desk's change", end)
@@ -1409,6 +1605,20 @@ private slots:
         }
         QTest::newRow("hold, started without XDG_RUNTIME_DIR") << "changed elsewhere"
                                                                << "hold" << true << 0 << changed << "555-0142";
+        // The user's own close met the lock, and its error box waits for an answer as the end
+        // comes: what it would have told goes to standard error all the same.
+        const QString boxUp = notStored + QStringLiteral("The save failed: The database is in use by another program. "
+                                                         "Its error box was still waiting for an answer.\n");
+        QTest::newRow("hold, the save's error box up") << "locked, its box up"
+                                                       << "hold" << false << 0 << boxUp << "555-0100";
+        QTest::newRow("log-off, the save's error box up") << "locked, its box up"
+                                                          << "log-off" << false << 0 << boxUp << "555-0100";
+        // A data folder nobody may enter any more (chmod 000) is told as such, not as missing.
+        QTest::newRow("a data folder that cannot be entered") << "changed elsewhere"
+                                                              << "unreachable folder" << false << ErrorExitCode
+                                                              << QStringLiteral("cannot be entered: its permissions do not "
+                                                                                "let this user in")
+                                                              << "555-0142";
     }
     void theEndWaitsForNobody()
     {
@@ -1419,6 +1629,15 @@ private slots:
         QFETCH(QString, said);
         QFETCH(QString, phone);
         QVERIFY(makeSite());
+        if (end == QLatin1String("unreachable folder")) {
+            // Root enters every folder: the test runs again without its overrides.
+            const QByteArray probe = QFile::encodeName(QDir(m_site->root()).filePath(QStringLiteral("probe")));
+            QVERIFY(::mkdir(probe.constData(), 0) == 0);
+            const bool entered = ::access(probe.constData(), X_OK) == 0;
+            QVERIFY(::rmdir(probe.constData()) == 0);
+            if (entered)
+                RERUN_WITHOUT_OVERRIDES();
+        }
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString temporaries = QDir(m_site->root()).filePath(QStringLiteral("tmp"));
@@ -1432,11 +1651,17 @@ private slots:
         output += "exit code " + QByteArray::number(ended);
         if (end == QLatin1String("refused folder"))
             QFile::setPermissions(m_site->dataDir(), QFile::permissions(m_site->dataDir()) & ~QFile::WriteOther);
+        if (end == QLatin1String("unreachable folder"))
+            ::chmod(QFile::encodeName(m_site->dataDir()).constData(), 0700);
         QVERIFY2(output.contains("held\n") && output.contains("ended\n") && !output.contains("step missing: ")
                      && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
                  output.constData());
         QVERIFY2(ended == code, output.constData());
         QVERIFY2(output.contains(said.toUtf8()), output.constData());
+        // Said for a reader afterwards: no button nobody saw, no advice to save again, no
+        // missing database for a folder that is there.
+        for (const char *words : {"Retry", "Ignore", "save again", "cannot be found", "Make a demo site"})
+            QVERIFY2(!output.contains(words), output.constData());
         QVERIFY(!Database::isOpenElsewhere(databasePath()));
         QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")), phone);
         if (runtimeFolder)
