@@ -6,6 +6,7 @@
 #include "LevelPage.h"
 #include "Translate.h"
 #include "Prompt.h"
+#include "Shutdown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -183,6 +184,14 @@ Database *FieldPane::beginSave()
     if (!m_loaded || !db)
         return nullptr;
     takeShown();
+    if (EndStoresNothing()) {
+        QStringList what;
+        for (const QString &field : m_fields.changed())
+            what.append(fieldCaption(field) + QStringLiteral(" \"") + m_fields.shown(field) + QLatin1Char('"'));
+        TellNotStored(QStringLiteral("record window \"") + caption() + QLatin1Char('"'), what);
+        m_fields.acceptAll(); // told once: the window is going
+        return nullptr;
+    }
     return db;
 }
 
