@@ -464,7 +464,7 @@ private slots:
         // test's own asks for a box once the reason is up.
         WatchedClock waiting(m_clock->now());
         Clock::setInstance(&waiting);
-        const auto back = qScopeGuard([] { Clock::setInstance(nullptr); });
+        const auto back = qScopeGuard([this] { Clock::setInstance(m_clock); });
         waiting.setWatch([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
         QStringList order;
         QTimer box;
@@ -481,16 +481,16 @@ private slots:
             order.append(QStringLiteral("unloaded"));
         });
         box.start();
-        StderrCapture err;
+        // Said where a box nobody sees goes (standard error, through Qt's message handler).
+        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Task = Check Wait List");
+        StderrCapture err; // the missing database's own words
         QCOMPARE(checked(ShutdownMoment::Running), ShutdownCheck::Ending);
-        const QString said = err.text();
 
         QVERIFY2(m_display.texts.size() == 1 && m_display.texts.first().contains(reason), qPrintable(m_display.texts.join('/')));
         // Asked during the wait, before the unload, and answered at once as nobody is asked.
         QCOMPARE(order, (QStringList{QStringLiteral("box asked"), QStringLiteral("box answered %1").arg(int(Prompt::AnswerIgnore)),
                                      QStringLiteral("unloaded")}));
         QVERIFY(m_prompt->records().isEmpty());
-        QVERIFY2(said.contains(QStringLiteral("Not asked, as the program is ending: Task = Check Wait List")), qPrintable(said));
         QVERIFY(waiting.pausedMs() > 10000); // the whole wait went on
         QVERIFY(AppControl::quitRequested());
     }

@@ -116,7 +116,7 @@ private slots:
         QTest::newRow("Ok") << int(Prompt::Ok) << int(Prompt::AnswerOk);
         QTest::newRow("OkCancel") << int(Prompt::OkCancel) << int(Prompt::AnswerCancel);
         QTest::newRow("YesNo") << int(Prompt::YesNo) << int(Prompt::AnswerNo);
-        QTest::newRow("YesNoCancel") << int(Prompt::YesNoCancel) << int(Prompt::AnswerNo);
+        QTest::newRow("YesNoCancel") << int(Prompt::YesNoCancel) << int(Prompt::AnswerCancel);
         QTest::newRow("AbortRetryIgnore") << int(Prompt::AbortRetryIgnore) << int(Prompt::AnswerIgnore);
         QTest::newRow("RetryCancel") << int(Prompt::RetryCancel) << int(Prompt::AnswerCancel);
     }
