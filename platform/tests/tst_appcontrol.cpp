@@ -139,6 +139,27 @@ private slots:
         QVERIFY(prompt.problems().isEmpty());
     }
 
+    // Yes, No and Cancel that nobody answers is Cancel, whoever stands for the person: the
+    // silent prompt of a program that installed none, or the prompt that passes every question
+    // over as the program ends. No may act (a started booking's No deletes it).
+    void nobodyAnswersYesNoCancelWithCancel_data()
+    {
+        QTest::addColumn<bool>("ending");
+        QTest::newRow("silent") << false;
+        QTest::newRow("passed over as the program ends") << true;
+    }
+    void nobodyAnswersYesNoCancelWithCancel()
+    {
+        QFETCH(bool, ending);
+        QCOMPARE(InstalledPrompt(), nullptr);
+        if (ending) {
+            AppControl::beginEnding();
+            QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Shorten it?");
+        }
+        QCOMPARE(Prompt::instance().message(QStringLiteral("Shorten it?"), Prompt::YesNoCancel, Prompt::Question),
+                 Prompt::AnswerCancel);
+    }
+
     // A prompt that goes while the program ends (a test's, as its function returns) takes
     // itself away: nothing is left installed to answer once the next test starts afresh.
     void aPromptGoneWhileEndingLeavesNoneBehind()

@@ -1399,14 +1399,14 @@ private slots:
     }
 
     // Deleting a booking that has started asks Yes (shorten it), No (delete it) or Cancel. A
-    // question nobody answers leaves the booking as it is, whoever stands for the person:
-    // the silent prompt of a program that installed none, the prompt that passes questions
-    // over as the program ends, or the person's Escape in the real box.
+    // question nobody answers leaves the booking as it is, whoever stands for the person: the
+    // silent prompt of a program that installed none, or the person's Escape in the real box.
+    // (Once the program ends the record window's commands reach no question: the reservation
+    // refuses every step then; the passed-over answer is tst_appcontrol's.)
     void aStartedBookingNobodyAnswersForStays_data()
     {
         QTest::addColumn<QString>("nobody");
         QTest::newRow("silent") << "silent";
-        QTest::newRow("passed over as the program ends") << "passing over";
         QTest::newRow("Escape in the box") << "escape";
     }
     void aStartedBookingNobodyAnswersForStays()
@@ -1424,7 +1424,6 @@ private slots:
         const auto restore = qScopeGuard([this] {
             Prompt::setInstance(m_prompt.get());
             Clock::setInstance(nullptr);
-            AppControl::reset();
         });
         QVERIFY(startDesk());
         frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
@@ -1443,8 +1442,6 @@ private slots:
         QTimer look;
         if (nobody == QLatin1String("silent")) {
             Prompt::setInstance(nullptr);
-        } else if (nobody == QLatin1String("passing over")) {
-            AppControl::beginEnding();
         } else {
             Prompt::setInstance(&boxes);
             look.setInterval(20);
