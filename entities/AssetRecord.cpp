@@ -76,25 +76,21 @@ QString assetShownText(const AssetColumn &c, const DbRow &row)
 
 AssetRecord::AssetRecord(Database &db, int assetNumber) : m_db(db), m_asset(assetNumber) {}
 
+QString AssetRecord::fieldCaption(const QString &control)
+{
+    for (const auto &c : assetColumns) {
+        if (control == QLatin1String(c.control))
+            return Translate(QString::fromLatin1(c.caption));
+    }
+    return control;
+}
+
 QStringList AssetRecord::fieldNames()
 {
     QStringList names;
     for (const AssetColumn &c : assetColumns)
         names.append(QString::fromLatin1(c.control));
     return names;
-}
-
-QStringList AssetRecord::captions(const QStringList &controls)
-{
-    QStringList out;
-    for (const auto &c : assetColumns) {
-        if (!controls.contains(QString::fromLatin1(c.control)))
-            continue;
-        const QString caption = Translate(QString::fromLatin1(c.caption));
-        if (!out.contains(caption))
-            out.append(caption);
-    }
-    return out;
 }
 
 Outcome AssetRecord::load(ChangedFields &fields, QString *level)

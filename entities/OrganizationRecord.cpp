@@ -33,25 +33,21 @@ QString missingOrganization()
 
 OrganizationRecord::OrganizationRecord(Database &db, QString name) : m_db(db), m_name(std::move(name)) {}
 
+QString OrganizationRecord::fieldCaption(const QString &control)
+{
+    for (const auto &c : organizationColumns) {
+        if (control == QLatin1String(c[0]))
+            return Translate(QString::fromLatin1(c[2]));
+    }
+    return control;
+}
+
 QStringList OrganizationRecord::fieldNames()
 {
     QStringList names;
     for (const auto &c : organizationColumns)
         names.append(QString::fromLatin1(c[0]));
     return names;
-}
-
-QStringList OrganizationRecord::captions(const QStringList &controls)
-{
-    QStringList out;
-    for (const auto &c : organizationColumns) {
-        if (!controls.contains(QString::fromLatin1(c[0])))
-            continue;
-        const QString caption = Translate(QString::fromLatin1(c[2]));
-        if (!out.contains(caption))
-            out.append(caption);
-    }
-    return out;
 }
 
 Outcome OrganizationRecord::load(ChangedFields &fields)

@@ -97,25 +97,21 @@ PersonRecord::PersonRecord(Database &db, ReferenceLists &lists, QString lastName
 {
 }
 
+QString PersonRecord::fieldCaption(const QString &control)
+{
+    for (const auto &c : personColumns) {
+        if (control == QLatin1String(c.control))
+            return Translate(QString::fromLatin1(c.caption));
+    }
+    return control;
+}
+
 QStringList PersonRecord::fieldNames()
 {
     QStringList names;
     for (const PersonColumn &c : personColumns)
         names.append(QString::fromLatin1(c.control));
     return names;
-}
-
-QStringList PersonRecord::captions(const QStringList &controls)
-{
-    QStringList out;
-    for (const auto &c : personColumns) {
-        if (!controls.contains(QString::fromLatin1(c.control)))
-            continue;
-        const QString caption = Translate(QString::fromLatin1(c.caption));
-        if (!out.contains(caption))
-            out.append(caption);
-    }
-    return out;
 }
 
 QPair<QString, QString> PersonRecord::splitAssistant(const QString &caption)

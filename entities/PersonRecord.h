@@ -36,9 +36,9 @@ public:
 
     // The fields by control name, as the pane names its controls.
     static QStringList fieldNames();
-    // The captions that name the fields shown by `controls` to the user, in the order of a
-    // save, each once; a control that shows no field of the record is left out.
-    static QStringList captions(const QStringList &controls);
+    // The caption that names the field `control` shows to the user; the control's name where
+    // it shows none of the record's fields.
+    static QString fieldCaption(const QString &control);
 
 private:
     Database &m_db;

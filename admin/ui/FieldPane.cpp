@@ -6,6 +6,7 @@
 #include "LevelPage.h"
 #include "Translate.h"
 #include "Prompt.h"
+#include "Shutdown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,6 +188,14 @@ Database *FieldPane::beginSave()
     if (!m_loaded || !db)
         return nullptr;
     takeShown();
+    if (EndStoresNothing()) {
+        QStringList what;
+        for (const QString &field : m_fields.changed())
+            what.append(fieldCaption(field) + QStringLiteral(" \"") + m_fields.shown(field) + QLatin1Char('"'));
+        TellNotStored(QStringLiteral("record window \"") + caption() + QLatin1Char('"'), what);
+        m_fields.acceptAll(); // told once: the window is going
+        return nullptr;
+    }
     return db;
 }
 
@@ -216,12 +225,15 @@ void FieldPane::saveNow(const QString &procedure)
 
 QStringList FieldPane::unsavedFields() const
 {
-    QStringList controls;
+    QStringList captions;
     for (const Binding &b : std::as_const(m_bindings)) {
-        if (m_fields.contains(b.name) && b.get() != m_fields.remembered(b.name))
-            controls.append(b.name);
+        if (!m_fields.contains(b.name) || b.get() == m_fields.remembered(b.name))
+            continue;
+        const QString caption = fieldCaption(b.name);
+        if (!captions.contains(caption))
+            captions.append(caption);
     }
-    return captionsOf(controls);
+    return captions;
 }
 
 void FieldPane::noteEdit()

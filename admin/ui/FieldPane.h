@@ -69,8 +69,11 @@ protected:
     void showLoaded(const QString &storedLevel = QString());
     bool isLoaded() const { return m_loaded; }
     // The connection a save writes through, the controls' values taken; nullptr when there is
-    // nothing to save (no row loaded, no database).
+    // nothing to save (no row loaded, no database) or the program ends storing nothing (then
+    // the changed fields are said on standard error, with what they held, and given up).
     Database *beginSave();
+    // The caption that names the field `control` shows, as the record names it.
+    virtual QString fieldCaption(const QString &control) const = 0;
 
     // After a save: every control shows its field's value, so that the fields whose save
     // another desk's change refused show what that desk stored while the others keep what
@@ -84,9 +87,6 @@ protected:
     void showRemembered();
     // The fields take what the bound controls show now.
     void takeShown();
-
-    // The captions of the record's fields shown by `controls` (the record class's own).
-    virtual QStringList captionsOf(const QStringList &controls) const = 0;
 
     // Selects the whole text of the boxes that ask for it when they receive the focus.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -150,11 +150,6 @@ Outcome LocationPane::load()
     return loaded;
 }
 
-QStringList LocationPane::captionsOf(const QStringList &controls) const
-{
-    return AssetRecord::captions(controls);
-}
-
 Outcome LocationPane::save()
 {
     Database *db = beginSave();
@@ -191,4 +186,9 @@ void LocationPane::cmdRestrict_Click(int index)
     editor.Mode = mode;
     editor.AssetKey = asset;
     editor.exec();
+}
+
+QString LocationPane::fieldCaption(const QString &control) const
+{
+    return AssetRecord::fieldCaption(control);
 }

@@ -23,7 +23,7 @@ public slots:
     void cmdRestrict_Click(int index);
 
 protected:
-    QStringList captionsOf(const QStringList &controls) const override;
+    QString fieldCaption(const QString &control) const override;
 
 private:
     int assetNumber() const;

@@ -73,15 +73,15 @@ Outcome OrganizationPane::save()
     return saved;
 }
 
-QStringList OrganizationPane::captionsOf(const QStringList &controls) const
-{
-    return OrganizationRecord::captions(controls);
-}
-
 void OrganizationPane::cmdOrgSelectPersons_Click()
 {
     frmSelectValues editor(m_pageParent ? m_pageParent->window() : nullptr);
     editor.Mode = EntityWindows::OrganizationPersons;
     editor.KeyName = m_name;
     editor.exec();
+}
+
+QString OrganizationPane::fieldCaption(const QString &control) const
+{
+    return OrganizationRecord::fieldCaption(control);
 }

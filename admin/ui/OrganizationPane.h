@@ -20,7 +20,7 @@ public slots:
     void cmdOrgSelectPersons_Click();
 
 protected:
-    QStringList captionsOf(const QStringList &controls) const override;
+    QString fieldCaption(const QString &control) const override;
 
 private:
     QString m_name;

@@ -187,11 +187,6 @@ PersonPane::~PersonPane()
     delete List1;
 }
 
-QStringList PersonPane::captionsOf(const QStringList &controls) const
-{
-    return PersonRecord::captions(controls);
-}
-
 QString PersonPane::caption() const
 {
     return m_last + QStringLiteral(", ") + m_first;
@@ -365,4 +360,9 @@ bool PersonPane::eventFilter(QObject *watched, QEvent *event)
             checkOnLeaving(box);
     }
     return FieldPane::eventFilter(watched, event);
+}
+
+QString PersonPane::fieldCaption(const QString &control) const
+{
+    return PersonRecord::fieldCaption(control);
 }

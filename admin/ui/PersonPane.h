@@ -40,7 +40,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    QStringList captionsOf(const QStringList &controls) const override;
+    QString fieldCaption(const QString &control) const override;
 
 private:
     void closePickList();

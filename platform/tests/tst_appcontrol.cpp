@@ -120,7 +120,7 @@ private slots:
         QTest::newRow("Ok") << int(Prompt::Ok) << int(Prompt::AnswerOk);
         QTest::newRow("OkCancel") << int(Prompt::OkCancel) << int(Prompt::AnswerCancel);
         QTest::newRow("YesNo") << int(Prompt::YesNo) << int(Prompt::AnswerNo);
-        QTest::newRow("YesNoCancel") << int(Prompt::YesNoCancel) << int(Prompt::AnswerNo);
+        QTest::newRow("YesNoCancel") << int(Prompt::YesNoCancel) << int(Prompt::AnswerCancel);
         QTest::newRow("AbortRetryIgnore") << int(Prompt::AbortRetryIgnore) << int(Prompt::AnswerIgnore);
         QTest::newRow("RetryCancel") << int(Prompt::RetryCancel) << int(Prompt::AnswerCancel);
     }
@@ -179,6 +179,27 @@ private slots:
         });
         AppControl::endNow(0);
         QCOMPARE(ran, (QStringList{"first", "end"}));
+    }
+
+    // Yes, No and Cancel that nobody answers is Cancel, whoever stands for the person: the
+    // silent prompt of a program that installed none, or the prompt that passes every question
+    // over as the program ends. No may act (a started booking's No deletes it).
+    void nobodyAnswersYesNoCancelWithCancel_data()
+    {
+        QTest::addColumn<bool>("ending");
+        QTest::newRow("silent") << false;
+        QTest::newRow("passed over as the program ends") << true;
+    }
+    void nobodyAnswersYesNoCancelWithCancel()
+    {
+        QFETCH(bool, ending);
+        QCOMPARE(InstalledPrompt(), nullptr);
+        if (ending) {
+            AppControl::beginEnding();
+            QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Shorten it?");
+        }
+        QCOMPARE(Prompt::instance().message(QStringLiteral("Shorten it?"), Prompt::YesNoCancel, Prompt::Question),
+                 Prompt::AnswerCancel);
     }
 
     // A prompt that goes while the program ends (a test's, as its function returns) takes

@@ -184,7 +184,7 @@ bool frmMain::load()
 
     // Only at start: a missing database, a hold or the log-off time end the program here,
     // without a message, since pbxlink has no progress window to show it in.
-    const Result<ShutdownCheck> check = CheckShutdown();
+    const Result<ShutdownCheck> check = CheckShutdown(ShutdownMoment::Start);
     if (check && *check == ShutdownCheck::Ending)
         return false;
     if (!check) {

@@ -199,6 +199,34 @@ private:
         return rows->isEmpty() ? QStringLiteral("(no row)") : rows->first().value(0).toString();
     }
 
+    // Every row of every table of the database at `path`, as text, table by table in the
+    // order of their names: what a write of any kind would change.
+    static QString everyRow(const QString &path)
+    {
+        Result<std::unique_ptr<Database>> db = Database::open(path);
+        if (!db)
+            return QStringLiteral("(cannot open: %1)").arg(db.reason());
+        const Result<DbRows> tables =
+            (*db)->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        if (!tables)
+            return QStringLiteral("(cannot read: %1)").arg(tables.reason());
+        QString text;
+        for (const DbRow &table : *tables) {
+            const QString name = table.value(0).toString();
+            text += QStringLiteral("[%1]\n").arg(name);
+            const Result<DbRows> rows = (*db)->query(QStringLiteral("SELECT * FROM \"%1\"").arg(name));
+            if (!rows)
+                return QStringLiteral("(cannot read %1: %2)").arg(name, rows.reason());
+            for (const DbRow &row : *rows) {
+                QStringList cells;
+                for (int i = 0; i < row.record().count(); ++i)
+                    cells.append(row.value(i).toString());
+                text += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+            }
+        }
+        return text;
+    }
+
     bool makeSite()
     {
         m_site = std::make_unique<TestDataDir>();
@@ -556,7 +584,7 @@ private:
 
     void leaveTheDesk(const QString &save, const QString &end, ManualClock &clock)
     {
-        if (!CheckShutdown())
+        if (!CheckShutdown(ShutdownMoment::Start))
             return report(QStringLiteral("step missing: the check at the start"));
         if (!startDesk())
             return report(QStringLiteral("step missing: dkmain did not start"));
@@ -566,12 +594,15 @@ private:
         if (!form)
             return report(QStringLiteral("step missing: the person window"));
 
-        // Another desk, meanwhile: her Phone changed and saved, or the database held locked.
+        // Another desk, meanwhile: her Phone changed and saved, or the database held locked;
+        // or nothing in the save's way.
         Result<std::unique_ptr<Database>> other = Database::open(DatabasePath());
         if (!other)
             return report(QStringLiteral("step missing: another desk's connection"));
         m_locker = other.take();
-        if (save == QLatin1String("changed elsewhere")) {
+        if (save == QLatin1String("nothing in the way")) {
+            m_locker.reset();
+        } else if (save == QLatin1String("changed elsewhere")) {
             if (!m_locker->execute(QStringLiteral("UPDATE Person SET Phone = '555-0142' WHERE LastName = 'Adams'")))
                 return report(QStringLiteral("step missing: another desk's save"));
         } else {
@@ -605,6 +636,11 @@ private:
         } else if (end == QLatin1String("unreachable folder")) {
             if (::chmod(QFile::encodeName(DataDirectory()).constData(), 0) != 0)
                 return report(QStringLiteral("step missing: the folder made unreachable"));
+        } else if (end == QLatin1String("update marker")) {
+            // Placed by another user's dbmigrate in the moment before its check, or by hand.
+            QFile marker(QDir(DataDirectory()).filePath(QStringLiteral("DBMIGRATE.RUN")));
+            if (!marker.open(QIODevice::WriteOnly))
+                return report(QStringLiteral("step missing: DBMIGRATE.RUN"));
         } else if (end == QLatin1String("refused folder")) {
             // Writable by others: no site's folder.
             const QString data = DataDirectory();
@@ -735,7 +771,7 @@ private:
     void holdWithAWindowUp(const QString &window, const QString &cause, ManualClock &clock)
     {
         // The splash's check at the program's start comes first.
-        if (!CheckShutdown())
+        if (!CheckShutdown(ShutdownMoment::Start))
             return report(QStringLiteral("step missing: the check at the start"));
         if (!startDesk())
             return report(QStringLiteral("step missing: dkmain did not start"));
@@ -1731,6 +1767,102 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")), phone);
         QCOMPARE(QDir(temporaries).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // Deleting a booking that has started asks Yes (shorten it), No (delete it) or Cancel. A
+    // question nobody answers leaves the booking as it is, whoever stands for the person: the
+    // silent prompt of a program that installed none, or the person's Escape in the real box.
+    // (Once the program ends the record window's commands reach no question: the reservation
+    // refuses every step then; the passed-over answer is tst_appcontrol's.)
+    void aStartedBookingNobodyAnswersForStays_data()
+    {
+        QTest::addColumn<QString>("nobody");
+        QTest::newRow("silent") << "silent";
+        QTest::newRow("Escape in the box") << "escape";
+    }
+    void aStartedBookingNobodyAnswersForStays()
+    {
+        QFETCH(QString, nobody);
+        QVERIFY(makeSite());
+        {
+            const std::unique_ptr<Database> setup = m_site->openMain();
+            QVERIFY(setup);
+            addReservation(*setup, {.asset = 1, .start = At(2026, 3, 2, 9), .end = At(2026, 3, 2, 12), .name = QStringLiteral("Budget"), .last = QStringLiteral("Adams"), .first = QStringLiteral("Grace")});
+        }
+        ManualClock clock(HeldDeskTime); // the booking has started
+        Clock::setInstance(&clock);
+        QtPrompt boxes;
+        const auto restore = qScopeGuard([this] {
+            Prompt::setInstance(m_prompt.get());
+            Clock::setInstance(nullptr);
+        });
+        QVERIFY(startDesk());
+        frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
+        QVERIFY(form);
+        auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QTreeWidgetItem *booking = nullptr;
+        for (int i = 0; i < rows->topLevelItemCount(); ++i)
+            if (rows->topLevelItem(i)->text(6) == QLatin1String("Budget"))
+                booking = rows->topLevelItem(i);
+        QVERIFY(booking);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(booking).center());
+        const QString query = QStringLiteral("SELECT count(*) || ' ' || max(\"End\") FROM Reservation");
+        QCOMPARE(stored(query), QStringLiteral("1 2026-03-02 12:00:00"));
+
+        QString asked;
+        QTimer look;
+        if (nobody == QLatin1String("silent")) {
+            Prompt::setInstance(nullptr);
+        } else {
+            Prompt::setInstance(&boxes);
+            look.setInterval(20);
+            connect(&look, &QTimer::timeout, this, [&look, &asked] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                look.stop();
+                asked = box->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            look.start();
+        }
+        QTest::keyClick(rows, Qt::Key_Delete);
+        if (nobody == QLatin1String("escape"))
+            QVERIFY2(asked.contains(QStringLiteral("Enter Yes to shorten the reservation or No to Delete it")), qPrintable(asked));
+        QCOMPARE(stored(query), QStringLiteral("1 2026-03-02 12:00:00"));
+    }
+
+    // dkmain itself, as a process, its timer at its own pace, nobody at the desk: Grace Adams'
+    // record window holds an unsaved Phone, nothing in the save's way, as the update's marker
+    // comes (another user's dbmigrate placed it). DKR.MDB may be half made or about to be put
+    // back: the end writes nothing into it nor into the log (every table of both as before),
+    // says on standard error which window, record and field it did not store, and ends with
+    // the marker's code.
+    void theUpdatesEndStoresNothing()
+    {
+        QVERIFY(makeSite());
+        const QString log = QDir(m_site->dataDir()).filePath(QStringLiteral("DKRLOG.MDB"));
+        QVERIFY(QFile::exists(log));
+        const QString databaseBefore = everyRow(databasePath());
+        const QString logBefore = everyRow(log);
+        QVERIFY(databaseBefore.contains(QStringLiteral("555-0100")));
+        QByteArray output;
+        const int ended = ChildProcess::runSelf({QLatin1String(UnattendedDesk), QStringLiteral("nothing in the way"),
+                                                 QStringLiteral("update marker")},
+                                                QProcessEnvironment(), &output);
+        output += "exit code " + QByteArray::number(ended);
+        QVERIFY2(output.contains("held\n") && output.contains("ended\n") && !output.contains("step missing: ")
+                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                 output.constData());
+        QVERIFY2(ended == 0, output.constData());
+        QVERIFY2(output.contains("Not stored, as the program ended while the database was being updated: "
+                                 "record window \"Adams, Grace\": Phone \"555-0199\"."),
+                 output.constData());
+        // Nothing was tried and refused either: no save failed on the way.
+        QVERIFY2(!output.contains("Not asked"), output.constData());
+        QVERIFY(!Database::isOpenElsewhere(databasePath()));
+        QCOMPARE(everyRow(databasePath()), databaseBefore);
+        QCOMPARE(everyRow(log), logBefore);
     }
 
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no
