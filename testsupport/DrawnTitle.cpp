@@ -136,7 +136,9 @@ QImage WholeTitleText(const QString &title, QString *drawn, QString *fault, int 
         if (asked % 8 == 0) {
             wide.hide();
             wide.show();
-            QTest::qWaitForWindowExposed(&wide, int(std::max<qint64>(activated.remainingTime(), 1)));
+            // Not exposed by the deadline: the loop ends and the activation's fault says so.
+            if (!QTest::qWaitForWindowExposed(&wide, int(std::max<qint64>(activated.remainingTime(), 1))))
+                continue;
         }
     }
     if (!wide.isActiveWindow()) {
