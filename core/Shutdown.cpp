@@ -252,7 +252,7 @@ Result<ShutdownCheck> CheckShutdown(ShutdownMoment moment)
                                 QStringLiteral("Give the site's users read and search permission on it again "
                                                "(chmod g+rx ")
                                     + folder + QStringLiteral(")."),
-                                atStart);
+                                moment);
         }
         // A first run needs to learn where the database should come from.
         return endWithError(QStringLiteral("Database ") + database + QStringLiteral(" cannot be found. DKR will shut down."),
