@@ -531,7 +531,7 @@ private:
     // ignored, as nohup starts one, and SIGTERM after it ("SIGHUP ignored").
     void endFromOutside(const QString &end, qint64 server)
     {
-        if (!CheckShutdown())
+        if (!CheckShutdown(ShutdownMoment::Start))
             return report(QStringLiteral("step missing: the check at the start"));
         if (!startDesk())
             return report(QStringLiteral("step missing: dkmain did not start"));
