@@ -114,6 +114,8 @@ function(deskora_write_target_map)
     get_property(targets GLOBAL PROPERTY DESKORA_RECORDED_TARGETS)
     set(text "# Written by cmake/Deskora.cmake at configure time: the helpers' targets, lowest first.\n")
     string(APPEND text "set(DESKORA_TARGETS [[${targets}]])\n")
+    get_property(tests GLOBAL PROPERTY DESKORA_TESTS_OF_HEADER_CODE)
+    string(APPEND text "set(DESKORA_TESTS_OF_HEADER_CODE [[${tests}]])\n")
     foreach(target IN LISTS targets)
         get_property(record GLOBAL PROPERTY DESKORA_RECORD_${target})
         string(APPEND text "${record}")
@@ -128,7 +130,7 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL deskora_write_target_map
 # own links.
 function(deskora_precompiled target)
     # An empty PUBLIC or PRIVATE is fine here: a library may link nothing of its own kind.
-    cmake_parse_arguments(ARG "TEST" "" "PUBLIC;PRIVATE" ${ARGN})
+    cmake_parse_arguments(ARG "TEST;TEST_INSTRUMENTED" "" "PUBLIC;PRIVATE" ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "deskora_precompiled(${target}): unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -154,12 +156,49 @@ function(deskora_precompiled target)
     endif()
     if(ARG_TEST)
         set(kind test)
+    elseif(ARG_TEST_INSTRUMENTED)
+        set(kind test_instrumented)
     elseif(own)
         set(kind widgets)
     else()
         set(kind core)
     endif()
+    deskora_precompiled_set(${kind})
     target_precompile_headers(${target} REUSE_FROM deskora_precompiled_${kind})
+endfunction()
+
+# The set of precompiled headers of one kind (above), compiled by a target of no code of its
+# own with the flags of the targets that take it (the compiler takes a precompiled header only
+# where the flags and definitions it depends on are the same). Made for the first target that
+# takes it, so a build compiles no set that none of its targets takes (the plain build of CI
+# links most tests from the sanitized build's objects, and the instrumented tests' set is the
+# sanitized build's alone).
+function(deskora_precompiled_set kind)
+    if(TARGET deskora_precompiled_${kind})
+        return()
+    endif()
+    set(empty ${CMAKE_BINARY_DIR}/generated/precompiled/Empty.cpp)
+    file(CONFIGURE OUTPUT ${empty} CONTENT "")
+    add_library(deskora_precompiled_${kind} OBJECT ${empty})
+    # No code, so nothing for moc, uic or rcc either (AUTOMOC's step warned of the empty source).
+    set_target_properties(deskora_precompiled_${kind} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    deskora_flags(deskora_precompiled_${kind})
+    if(kind STREQUAL "core")
+        target_link_libraries(deskora_precompiled_${kind} PRIVATE Qt6::Core)
+        target_precompile_headers(deskora_precompiled_${kind} PRIVATE ${DESKORA_PRECOMPILED_CORE})
+    elseif(kind STREQUAL "widgets")
+        target_link_libraries(deskora_precompiled_${kind} PRIVATE Qt6::Widgets)
+        target_precompile_headers(deskora_precompiled_${kind} PRIVATE ${DESKORA_PRECOMPILED_WIDGETS})
+    else()
+        target_link_libraries(deskora_precompiled_${kind} PRIVATE Qt6::Widgets Qt6::Test)
+        target_precompile_headers(deskora_precompiled_${kind} PRIVATE ${DESKORA_PRECOMPILED_TEST})
+        set(under_test OFF)
+        if(kind STREQUAL "test_instrumented")
+            set(under_test ON)
+        endif()
+        set_target_properties(deskora_precompiled_${kind} PROPERTIES DESKORA_CODE_UNDER_TEST ${under_test})
+        deskora_test_checks(deskora_precompiled_${kind})
+    endif()
 endfunction()
 
 # A program's classes for moc, if any, are declared in its own sources, each of which includes
@@ -229,6 +268,10 @@ function(deskora_add_library name)
     deskora_flags(${name})
     deskora_precompiled(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     deskora_unity(${name})
+    # testsupport's helpers are the tests' own code, not code under test.
+    if(NOT name STREQUAL "deskora_testsupport")
+        set_property(GLOBAL APPEND PROPERTY DESKORA_LIBRARY_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
     deskora_record(${name} library ${CMAKE_CURRENT_SOURCE_DIR} "${own};${ARG_SOURCES}" "${ARG_LIBS}" "${ARG_PRIVATE_LIBS}")
 endfunction()
 
@@ -269,34 +312,96 @@ function(deskora_source_tree_program name folder helper)
     if(NOT ARG_SOURCES)
         message(FATAL_ERROR "${helper}(${name}): no SOURCES")
     endif()
-    if(DESKORA_TEST_OBJECTS_FROM AND NOT helper STREQUAL "deskora_add_benchmark")
+    set(test OFF)
+    set(under_test OFF)
+    if(NOT helper STREQUAL "deskora_add_benchmark")
+        set(test ON)
+        deskora_compiles_code_under_test(under_test ${ARG_SOURCES})
+        set_property(GLOBAL APPEND PROPERTY DESKORA_TESTS ${name})
+        if(under_test)
+            set_property(GLOBAL APPEND PROPERTY DESKORA_TESTS_OF_HEADER_CODE ${name})
+        endif()
+    endif()
+    if(DESKORA_TEST_OBJECTS_FROM AND test AND NOT under_test)
         deskora_test_from_objects(${name} ${ARG_SOURCES})
     else()
         add_executable(${name} ${ARG_SOURCES})
         target_compile_definitions(${name} PRIVATE DESKORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
         deskora_flags(${name})
-        if(helper STREQUAL "deskora_add_benchmark")
+        if(NOT test)
             deskora_precompiled(${name} PRIVATE ${ARG_LIBS})
+        elseif(under_test AND DESKORA_SANITIZE)
+            deskora_precompiled(${name} TEST_INSTRUMENTED)
         else()
             deskora_precompiled(${name} TEST)
         endif()
         deskora_moc_own_sources(${name})
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
+        DESKORA_CODE_UNDER_TEST ${under_test})
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
 
+# Whether a test's own sources compile code under test: whether one of them includes a header
+# of a library (of the folder's own, or by a path) whose code its includer compiles, that is a
+# header with no source of its own beside it (KeyedList.h, Outcome.h, NativePath.h) or one that
+# declares a template. Such a test is the only place where that code is checked as written
+# (a library instantiates only what it uses), so the sanitized build instruments it
+# (deskora_test_checks). Taken from the sources at configure time, so no list goes stale: a
+# new header of code, or a test of one, is counted the next time the build is configured.
+function(deskora_compiles_code_under_test out)
+    get_property(libraries GLOBAL PROPERTY DESKORA_LIBRARY_FOLDERS)
+    set(found OFF)
+    foreach(src IN LISTS ARGN)
+        get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        get_filename_component(dir ${src} DIRECTORY)
+        file(STRINGS ${src} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\\.h\"")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*" "\\1" name "${line}")
+            set(header "")
+            get_filename_component(beside ${name} ABSOLUTE BASE_DIR ${dir})
+            get_filename_component(folder ${beside} DIRECTORY)
+            if(EXISTS ${beside} AND folder IN_LIST libraries)
+                set(header ${beside})
+            else()
+                foreach(library IN LISTS libraries)
+                    if(EXISTS ${library}/${name})
+                        set(header ${library}/${name})
+                        break()
+                    endif()
+                endforeach()
+            endif()
+            if(NOT header)
+                continue()
+            endif()
+            string(REGEX REPLACE "\\.h$" ".cpp" own ${header})
+            file(STRINGS ${header} templates REGEX "^[ \t]*template[ \t]*<" LIMIT_COUNT 1)
+            if(NOT EXISTS ${own} OR templates)
+                set(found ON)
+                break()
+            endif()
+        endforeach()
+        if(found)
+            break()
+        endif()
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # A test's own source compiles alike in every build of one source tree (deskora_test_checks:
-# unoptimized, uninstrumented, nothing of the build folder in it), so one build may link
-# another's test objects instead of compiling them again. DESKORA_TEST_OBJECTS_FROM names that
-# other build folder of the same sources, built already; CI's second build, the plain one,
-# takes the sanitized build's (scripts/test.sh), which spared it half its compile time. Its
-# objects are taken as they stand: build that folder first after a change.
+# at -Og, uninstrumented unless it compiles code under test, nothing of the build folder in it),
+# so one build may link another's test objects instead of compiling them again.
+# DESKORA_TEST_OBJECTS_FROM names that other build folder of the same sources, built already;
+# CI's second build, the plain one, takes the sanitized build's (scripts/test.sh), which spared
+# it half its compile time. This folder has no rule that builds those objects: scripts/build.sh
+# keeps the setting only for a call that names it, and a link refuses an object older than its
+# source (the source is a dependency of the link), so an edited test is never run as it was.
 set(DESKORA_TEST_OBJECTS_FROM "" CACHE PATH "A build folder of the same sources whose test objects the tests link, compiled there already")
 function(deskora_test_from_objects name)
     file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
     set(objects)
+    set(sources)
     foreach(src IN LISTS ARGN)
         get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
         file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${src})
@@ -304,10 +409,16 @@ function(deskora_test_from_objects name)
             message(FATAL_ERROR "${name}: ${src} is no source of this folder to take an object of")
         endif()
         list(APPEND objects ${DESKORA_TEST_OBJECTS_FROM}/${folder}/CMakeFiles/${name}.dir/${relative}.o)
+        list(APPEND sources ${src})
     endforeach()
     set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
     add_executable(${name} ${objects})
-    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF LINKER_LANGUAGE CXX)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF LINKER_LANGUAGE CXX
+        LINK_DEPENDS "${sources}")
+    add_custom_command(TARGET ${name} PRE_LINK
+        COMMAND ${CMAKE_COMMAND} -DTEST=${name} "-DOBJECTS=${objects}" "-DSOURCES=${sources}"
+                -P ${CMAKE_SOURCE_DIR}/cmake/FreshObjects.cmake
+        VERBATIM)
 endfunction()
 
 # deskora_add_benchmark(name SOURCES ... [LIBS ...]): a timing program, built into bin/ with
@@ -347,15 +458,24 @@ function(deskora_test_checks name)
     # them, so a precompiled QtTest made in one folder did not serve a test of another.
     target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
     # A test's own source is compiled for its compile time, not its speed: the test programs
-    # are half of what CI compiles, and their code is checks and waits. It compiles
-    # unoptimized (-O2 took two fifths more), and under the sanitizers uninstrumented: the
-    # instrumentation of its own checks took two fifths of its compile time, where the code
-    # under test keeps its level and every check, and the sanitizers' runtime still watches
-    # the test's every allocation (a block freed twice, a leak). So a test's object is the
-    # same in every build of the tree, and one build may link another's
+    # are half of what CI compiles, and their code is checks and waits. It compiles at -Og (-O2
+    # took two fifths more than -O0, -Og about as much as -O0), where GCC still follows the flow
+    # of values, so that a variable maybe read before it is set (-Wmaybe-uninitialized, which
+    # -O0 never reports) is an error under -Werror. Under the
+    # sanitizers it is uninstrumented (the instrumentation of its own checks took two fifths of
+    # its compile time; the sanitizers' runtime still watches the test's every allocation, a
+    # block freed twice, a leak), unless it compiles code under test
+    # (deskora_compiles_code_under_test): a header's template or inline function is compiled in
+    # its includer, and the test is where that code is checked. So the object of every other
+    # test is the same in every build of the tree, and one build may link another's
     # (deskora_test_from_objects).
-    target_compile_options(${name} PRIVATE -O0)
-    if(DESKORA_SANITIZE)
+    target_compile_options(${name} PRIVATE -Og)
+    get_target_property(under_test ${name} DESKORA_CODE_UNDER_TEST)
+    if(DESKORA_SANITIZE AND under_test)
+        # As the code under test is built under the sanitizers: unoptimized, a report's every
+        # frame named. The plain build compiles this test itself, at -Og.
+        target_compile_options(${name} PRIVATE -O0)
+    elseif(DESKORA_SANITIZE)
         target_compile_options(${name} PRIVATE -fno-sanitize=all)
     endif()
 endfunction()
@@ -422,20 +542,3 @@ function(deskora_add_tests)
         deskora_add_test(${base} SOURCES ${src} LIBS ${ARG_LIBS})
     endforeach()
 endfunction()
-
-# The three sets of precompiled headers, each compiled once by a target of no code of its own,
-# with the flags of the targets that take it: the compiler takes a precompiled header only
-# where the flags and definitions it depends on are the same.
-if(DESKORA_PRECOMPILE)
-    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/precompiled/Empty.cpp CONTENT "")
-    foreach(kind core widgets test)
-        add_library(deskora_precompiled_${kind} OBJECT ${CMAKE_BINARY_DIR}/generated/precompiled/Empty.cpp)
-        deskora_flags(deskora_precompiled_${kind})
-        string(TOUPPER ${kind} set)
-        target_precompile_headers(deskora_precompiled_${kind} PRIVATE ${DESKORA_PRECOMPILED_${set}})
-    endforeach()
-    target_link_libraries(deskora_precompiled_core PRIVATE Qt6::Core)
-    target_link_libraries(deskora_precompiled_widgets PRIVATE Qt6::Widgets)
-    target_link_libraries(deskora_precompiled_test PRIVATE Qt6::Widgets Qt6::Test)
-    deskora_test_checks(deskora_precompiled_test)
-endif()

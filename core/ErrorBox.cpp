@@ -102,24 +102,49 @@ QString DatabaseFileLine(const Outcome &failure, const QString &path,
     return QStringLiteral("\r\n") + translate(QStringLiteral("Database file: %1")).arg(QDir::toNativeSeparators(path));
 }
 
-QString DatabaseFailureInWords(const Outcome &failure)
+namespace {
+
+// What failed, and what the user may do about it (empty where nothing helps at once).
+struct FailureWords
+{
+    QString cause;
+    QString remedy;
+};
+
+FailureWords databaseFailureWords(const Outcome &failure)
 {
     switch (failure.number()) {
     case ErrorNumber::Busy:
-        return Translate(QStringLiteral("The database is in use by another program. Try again in a moment."));
+        return {Translate(QStringLiteral("The database is in use by another program.")),
+                Translate(QStringLiteral("Try again in a moment."))};
     case ErrorNumber::DiskFull:
-        return Translate(QStringLiteral("The disk that holds the database is full. Make room on it, then try again."));
+        return {Translate(QStringLiteral("The disk that holds the database is full.")),
+                Translate(QStringLiteral("Make room on it, then try again."))};
     case ErrorNumber::ReadOnly:
-        return Translate(QStringLiteral("The database file is read-only, so nothing can be stored in it."));
+        return {Translate(QStringLiteral("The database file is read-only, so nothing can be stored in it.")), QString()};
     case ErrorNumber::Permission:
-        return Translate(QStringLiteral("This program is not permitted to write to the database file."));
+        return {Translate(QStringLiteral("This program is not permitted to write to the database file.")), QString()};
     case ErrorNumber::IoError:
-        return Translate(QStringLiteral("The disk that holds the database could not be read or written."));
+        return {Translate(QStringLiteral("The disk that holds the database could not be read or written.")), QString()};
     case ErrorNumber::CantOpen:
-        return Translate(QStringLiteral("The database file, or the journal kept beside it, could not be opened."));
+        return {Translate(QStringLiteral("The database file, or the journal kept beside it, could not be opened.")),
+                QString()};
     default:
-        return failure.reason();
+        return {failure.reason(), QString()};
     }
+}
+
+} // namespace
+
+QString DatabaseFailureInWords(const Outcome &failure)
+{
+    const FailureWords words = databaseFailureWords(failure);
+    return words.remedy.isEmpty() ? words.cause : words.cause + QLatin1Char(' ') + words.remedy;
+}
+
+QString DatabaseFailureCause(const Outcome &failure)
+{
+    return databaseFailureWords(failure).cause;
 }
 
 AppError FromDatabaseFailure(const Outcome &failure)

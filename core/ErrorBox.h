@@ -73,6 +73,9 @@ QString DatabaseFileLine(const Outcome &failure, const QString &path,
 // database locked, the disk is full, the file is read-only ... A number without words of its
 // own gives the failure's reason (its statement is never part of it).
 QString DatabaseFailureInWords(const Outcome &failure);
+// The same failure's cause alone, without what the user may do about it now ("Try again in a
+// moment"): for a reader after the fact, where nobody was there to do it (an end at once).
+QString DatabaseFailureCause(const Outcome &failure);
 
 // The Failed outcome of a database call as an error in hand: its number, its description in the
 // user's words, source "Database", and its reason and statement as the detail.

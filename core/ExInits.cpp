@@ -14,18 +14,25 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<Database> g_main;
+// The main database, closed by CloseAllDatabases (every end of a program passes there), never
+// by a static destructor: where a plug-in's exit() ends the process (its display gone), the
+// destructors run while other threads go on, and nothing may close a database then.
+std::unique_ptr<Database> &mainDatabase()
+{
+    static auto *main = new std::unique_ptr<Database>;
+    return *main;
+}
 QList<Database *> g_registered;
 }
 
 Database *dbMain()
 {
-    return g_main.get();
+    return mainDatabase().get();
 }
 
 void SetMainDatabase(std::unique_ptr<Database> db)
 {
-    g_main = std::move(db);
+    mainDatabase() = std::move(db);
 }
 
 bool OpenMainDatabase()
@@ -35,7 +42,7 @@ bool OpenMainDatabase()
         const QString path = DatabasePath();
         Result<std::unique_ptr<Database>> opened = Database::open(path);
         if (opened) {
-            g_main = opened.take();
+            mainDatabase() = opened.take();
             return true;
         }
 
@@ -86,7 +93,7 @@ AppError FromOpenFailure(const Outcome &failure, const QString &path)
 
 void CloseAllDatabases()
 {
-    if (g_main) {
+    if (mainDatabase()) {
         // The windows on it close with it, whatever they hold.
         const UnloadingSpan going;
         emit MainDatabaseWatch::instance().aboutToClose();
@@ -96,10 +103,10 @@ void CloseAllDatabases()
     // deletes it.
     const QList<Database *> registered = g_registered;
     for (Database *db : registered) {
-        if (db && db != g_main.get())
+        if (db && db != mainDatabase().get())
             db->close();
     }
-    g_main.reset();
+    mainDatabase().reset();
 }
 
 void RegisterOpenDatabase(Database *db)

@@ -1,12 +1,10 @@
 #include "ProgramLog.h"
 
 #include "Formats.h"
+#include "UserDatabase.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <algorithm>
-#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,14 +40,7 @@ bool modeLetsWrite(const struct stat &folder)
 {
     if (::geteuid() == folder.st_uid)
         return folder.st_mode & S_IWUSR;
-    bool member = ::getegid() == folder.st_gid;
-    if (!member) {
-        const int count = ::getgroups(0, nullptr);
-        std::vector<gid_t> groups(size_t(std::max(count, 0)));
-        if (count > 0 && ::getgroups(count, groups.data()) == count)
-            member = std::find(groups.cbegin(), groups.cend(), folder.st_gid) != groups.cend();
-    }
-    return folder.st_mode & (member ? S_IWGRP : S_IWOTH);
+    return folder.st_mode & (UserDatabase::processHolds(folder.st_gid) ? S_IWGRP : S_IWOTH);
 }
 
 } // namespace

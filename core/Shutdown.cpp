@@ -3,6 +3,7 @@
 #include "AdministrativeHold.h"
 #include "AppControl.h"
 #include "Clock.h"
+#include "DatabaseWrites.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "FolderFiles.h"
@@ -17,12 +18,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QScopedValueRollback>
 
 #include <cstdio>
 #include <limits>
-#include <utility>
 
 #include <unistd.h>
 
@@ -33,13 +33,10 @@ namespace {
 qint16 g_logoffMinute = 0;
 std::function<void()> g_windowUnloader;
 bool g_unloading = false;
-// Whether a check has run in this program: the first one is the check at its start.
-bool g_checked = false;
+// An end decided to store nothing (EndStores::Nothing).
+bool g_storesNothing = false;
 // When this run's last log-off check ran (none yet: invalid).
 QDateTime g_lastLogoffCheck;
-// A timer's check runs (CheckShutdownOnTimer), or its box is up.
-bool g_timerCheckRuns = false;
-bool g_timerBoxUp = false;
 
 // Keeps the message up for a little over ten seconds before the program goes away.
 // The wait goes through the clock, so tests pass it without sleeping.
@@ -50,32 +47,36 @@ void waitBeforeEnding(const QDateTime &noted)
         clock.pause(250);
 }
 
-// The check has decided to end the program. After its start nobody need be at the desk (the
+// From here on nothing is written into a database: neither by the unload nor by whatever runs
+// before it (a window's save as the reason's wait lets events through).
+void storeNothing()
+{
+    g_storesNothing = true;
+    RefuseDatabaseWrites(true);
+}
+
+// The check has decided to end the program. While it runs nobody need be at the desk (the
 // nightly log-off, a hold for a backup): from here on nothing is asked and no box waits, not
 // during the reason's wait nor during the unload; what is not asked goes to standard error.
-void decideEnd(bool atStart)
+// An end that stores nothing stores nothing from here on too.
+void decideEnd(ShutdownMoment moment, EndStores stores = EndStores::Values)
 {
-    if (!atStart)
+    if (stores == EndStores::Nothing)
+        storeNothing();
+    if (moment == ShutdownMoment::Running)
         AppControl::beginEnding();
 }
 
 // The check's end, from wherever the program waits: never back into the command that waited
-// (see CheckShutdown); the program's one end at once, as Abort's. At the program's first check
-// (its start) nothing waits on it yet: the start stops, and the event loop ends with the code.
-ShutdownCheck endProgram(bool atStart, int exitCode = 0)
+// (see CheckShutdown); the program's one end at once, as Abort's. At the program's start
+// nothing waits on it yet: the start stops, and the event loop ends with the code.
+ShutdownCheck endProgram(ShutdownMoment moment, int exitCode = 0, EndStores stores = EndStores::Values)
 {
-    if (atStart)
-        EndProgram(exitCode);
+    if (moment == ShutdownMoment::Start)
+        EndProgram(exitCode, stores);
     else
-        EndProgramAtOnce(exitCode);
+        EndProgramAtOnce(exitCode, stores);
     return ShutdownCheck::Ending;
-}
-
-// The step of the check that can fail, as its box names it.
-const QString &logoffStep()
-{
-    static const QString step = QStringLiteral("Read Setting Actions/Logoff");
-    return step;
 }
 
 // Actions/Logoff as a 16-bit whole number; Failed when the stored text is not a number
@@ -96,10 +97,11 @@ Result<qint16> readLogoffMinute()
 // show nothing) and in a box with OK at the start of a program with a progress window (its
 // user has seen nothing yet); otherwise in the progress window, which closes by itself, so
 // that no program waits on a box for someone to come by. Then the program ends with an error.
-ShutdownCheck endWithError(const QString &message, const QString &more, bool atStart)
+ShutdownCheck endWithError(const QString &message, const QString &more, ShutdownMoment moment)
 {
+    const bool atStart = moment == ShutdownMoment::Start;
     const QDateTime noted = Clock::instance().now();
-    decideEnd(atStart);
+    decideEnd(moment);
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     if (!more.isEmpty())
         std::fprintf(stderr, "%s\n", more.toLocal8Bit().constData());
@@ -107,11 +109,11 @@ ShutdownCheck endWithError(const QString &message, const QString &more, bool atS
     if (atStart && CurrentProgressDisplay()) {
         Prompt::instance().message(more.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + more, Prompt::Ok,
                                    Prompt::Critical);
-        return endProgram(atStart, ErrorExitCode);
+        return endProgram(moment, ErrorExitCode);
     }
     ShowProgress(message);
     waitBeforeEnding(noted);
-    return endProgram(atStart, ErrorExitCode);
+    return endProgram(moment, ErrorExitCode);
 }
 
 // The moment `now` is in, to the minute.
@@ -155,9 +157,17 @@ Outcome checkSettingsFolders()
 
 Outcome CheckDataFolder(const QString &dir)
 {
-    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("data folder")); !usable)
-        return usable;
-    return checkSettingsFolders();
+    return CheckDataFolderHeld(dir).outcome();
+}
+
+Result<UniqueFd> CheckDataFolderHeld(const QString &dir)
+{
+    Result<UniqueFd> held = SiteFolder::checkHeld(dir, QStringLiteral("data folder"));
+    if (!held)
+        return held;
+    if (const Outcome settings = checkSettingsFolders(); !settings)
+        return settings;
+    return held;
 }
 
 Outcome CheckGatewayFolder(const QString &dir)
@@ -199,35 +209,54 @@ QString MissingDatabaseHint()
            + IniFile::windowsDirectory() + QStringLiteral(").");
 }
 
-Result<ShutdownCheck> CheckShutdown()
+const QString &ShutdownCheckStep()
+{
+    static const QString step = QStringLiteral("Read Setting Actions/Logoff");
+    return step;
+}
+
+Result<ShutdownCheck> CheckShutdown(ShutdownMoment moment)
 {
     // Releasing read locks and refreshing the engine's cache need nothing here: every
     // statement is read to its end before control returns.
-    const bool atStart = !std::exchange(g_checked, true);
 
     // A folder where the programs could not remove or rename one another's files, or where
     // anyone may plant files, is no site's: nothing runs there.
     if (const Outcome usable = CheckDataFolder(DataDirectory()); !usable)
-        return endWithError(usable.reason() + QStringLiteral(" DKR will shut down."), QString(), atStart);
+        return endWithError(usable.reason() + QStringLiteral(" DKR will shut down."), QString(), moment);
 
     // The data folder's names, read once for the update marker and the hold.
     const FolderFiles dataFiles(DataDirectory());
 
     // Looked at before the database: during an update DKR.MDB is missing for a moment or
     // half made, and the user must learn why and what to do, not that it cannot be found.
+    // Nothing is stored into a database that the update is making or will put back; the
+    // update moves the action log's waiting entries itself.
     if (AdministrativeHold::updating(dataFiles)) {
         const QDateTime noted = Clock::instance().now();
-        decideEnd(atStart);
+        decideEnd(moment, EndStores::Nothing);
         ShowProgress(UpdateMarkerReason() + QStringLiteral(" DKR will shut down."));
         waitBeforeEnding(noted);
-        return endProgram(atStart);
+        return endProgram(moment, 0, EndStores::Nothing);
     }
 
     const QString database = DatabasePath();
     if (!FileExists(database)) {
+        // A folder that is there but may not be entered hides its database: telling it as
+        // missing, with the demo's hint, would send the reader to make a site that exists.
+        const QString folder = QFileInfo(database).absolutePath();
+        if (QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), X_OK) != 0) {
+            return endWithError(QStringLiteral("The data folder ") + folder
+                                    + QStringLiteral(" cannot be entered: its permissions do not let this user in, so "
+                                                     "the database in it cannot be reached. DKR will shut down."),
+                                QStringLiteral("Give the site's users read and search permission on it again "
+                                               "(chmod g+rx ")
+                                    + folder + QStringLiteral(")."),
+                                moment);
+        }
         // A first run needs to learn where the database should come from.
         return endWithError(QStringLiteral("Database ") + database + QStringLiteral(" cannot be found. DKR will shut down."),
-                            MissingDatabaseHint(), atStart);
+                            MissingDatabaseHint(), moment);
     }
 
     const QString hold = AdministrativeHold::file(dataFiles);
@@ -239,11 +268,11 @@ Result<ShutdownCheck> CheckShutdown()
         while (!reason.isEmpty() && reason.back().isSpace())
             reason.chop(1);
         const QDateTime noted = Clock::instance().now();
-        decideEnd(atStart);
+        decideEnd(moment);
         ShowProgress(Translate(QStringLiteral("Administrative Hold Placed For:")) + QStringLiteral("\r\n")
                      + reason + QStringLiteral(" DKR will shut down."));
         waitBeforeEnding(noted);
-        return endProgram(atStart);
+        return endProgram(moment);
     }
 
     if (g_logoffMinute == 0) {
@@ -265,7 +294,7 @@ Result<ShutdownCheck> CheckShutdown()
             ShowProgress(QStringLiteral("DKR is scheduled to shut down in ") + QString::number(m)
                          + QStringLiteral(" minutes"));
             if (m == 0)
-                return endProgram(atStart);
+                return endProgram(moment);
         }
     }
     return ShutdownCheck::Continue;
@@ -274,8 +303,9 @@ Result<ShutdownCheck> CheckShutdown()
 void ResetShutdownState()
 {
     g_logoffMinute = 0;
-    g_checked = false;
     g_lastLogoffCheck = QDateTime();
+    g_storesNothing = false;
+    RefuseDatabaseWrites(false);
 }
 
 void SetWindowUnloader(std::function<void()> unloader)
@@ -294,16 +324,16 @@ UnloadingSpan::~UnloadingSpan()
     g_unloading = m_was;
 }
 
-void EndProgram(int exitCode)
+void EndProgram(int exitCode, EndStores stores)
 {
-    UnloadAll();
+    UnloadAll(stores);
     AppControl::requestQuit(exitCode);
 }
 
-void EndProgramAtOnce(int exitCode)
+void EndProgramAtOnce(int exitCode, EndStores stores)
 {
     AppControl::beginEnding();
-    UnloadAll();
+    UnloadAll(stores);
     AppControl::endNow(exitCode);
 }
 
@@ -319,8 +349,10 @@ void InstallProgramEnd()
     });
 }
 
-void UnloadAll()
+void UnloadAll(EndStores stores)
 {
+    if (stores == EndStores::Nothing)
+        storeNothing();
     const UnloadingSpan unloading;
     if (g_windowUnloader)
         g_windowUnloader();
@@ -333,26 +365,22 @@ bool Unloading()
     return g_unloading;
 }
 
+bool EndStoresNothing()
+{
+    return g_storesNothing;
+}
+
+void TellNotStored(const QString &where, const QStringList &what)
+{
+    if (what.isEmpty())
+        return;
+    const QString line = QStringLiteral("Not stored, as the program ended while the database was being updated: ")
+                         + where + QStringLiteral(": ") + what.join(QStringLiteral("; ")) + QLatin1Char('.');
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 QDate CurrentDate()
 {
     return Clock::instance().today();
-}
-
-std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module, ShutdownBox box)
-{
-    if (g_timerCheckRuns)
-        return std::nullopt;
-    for (;;) {
-        const Result<ShutdownCheck> check = [] {
-            const QScopedValueRollback running(g_timerCheckRuns, true);
-            return CheckShutdown();
-        }();
-        if (check)
-            return *check;
-        if (AppControl::quitRequested() || box == ShutdownBox::Waits || g_timerBoxUp)
-            return std::nullopt;
-        const QScopedValueRollback boxUp(g_timerBoxUp, true);
-        if (HandleError(FromOutcome(check.outcome()), module, QStringLiteral("Timer"), logoffStep()) != Prompt::AnswerRetry)
-            return std::nullopt;
-    }
 }

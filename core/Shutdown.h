@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "UniqueFd.h"
 
 #include <QDate>
 #include <QString>
@@ -16,6 +17,20 @@ enum class ShutdownCheck {
     Ending,   // the program is ending (quit requested)
 };
 
+// Which moment a check comes at, as its caller knows it: the program's start (nothing waits on
+// the check yet, no command runs: a Retry of the start's check, a window's load are the start
+// too) or while the program runs (a timer's tick, which may come inside any command's wait).
+enum class ShutdownMoment {
+    Start,
+    Running,
+};
+
+// What an end does with the values the windows hold.
+enum class EndStores {
+    Values,  // every window stores its values where it can, as at every close
+    Nothing, // nothing is written into any database: what was not stored is said on standard error
+};
+
 // What the programs show while the update marker exists.
 QString UpdateMarkerReason();
 
@@ -29,6 +44,9 @@ QString MissingDatabaseHint();
 // DKR.INI and of the user's own settings (SiteFolder::checkSettings): Refused naming the
 // folder, what is wrong with it and the remedy.
 Outcome CheckDataFolder(const QString &dir);
+// CheckDataFolder, and with Done the descriptor the data folder was judged through
+// (SiteFolder::checkHeld), for a program that renames and removes files there after it.
+Result<UniqueFd> CheckDataFolderHeld(const QString &dir);
 Outcome CheckGatewayFolder(const QString &dir);
 
 // Ends the program when the data folder may not be used (CheckDataFolder), a database update
@@ -39,63 +57,54 @@ Outcome CheckGatewayFolder(const QString &dir);
 // The check comes wherever the program waits: a timer's tick runs it inside a box or a dialog
 // that a command waits on (the log's name asked by an add, a record window's question, an
 // input box), and the command would carry on with the windows and objects the end freed. And
-// after the start nobody need be at the desk (the nightly log-off, a hold for a backup). So
-// from the moment the check decides to end, nothing is asked and no box waits: the program
-// ends as Abort ends it (EndProgramAtOnce), with the check's code (0 for an update, the hold
-// and the log-off; ErrorExitCode below), never returning into the command that waited. Every
-// window is unloaded, its values stored where they can be (a record window saves as at every
-// end), and every database closed (UnloadAll); a box the unload would show (a save refused
-// because another desk changed a field meanwhile, naming it; a save that failed, a grid's row
-// kept) is passed over and said on standard error. A booking whose log name was being asked
-// is thus not stored: the question comes before its transaction. Where no end handler is
-// installed (tests) the quit is requested and the call returns, AppControl::ending() true. At
-// the program's first check (its start), where no command waits yet, the start stops and the
-// program ends by its event loop's quit (EndProgram), as before any window is up.
+// while the program runs nobody need be at the desk (the nightly log-off, a hold for a
+// backup). So from the moment the check decides to end (before the reason's wait), nothing is
+// asked and no box waits: the program ends as Abort ends it (EndProgramAtOnce), with the
+// check's code (0 for an update, the hold and the log-off; ErrorExitCode below), never
+// returning into the command that waited. For the hold and the log-off every window is
+// unloaded, its values stored where they can be (a record window saves as at every end), and
+// every database closed (UnloadAll); a box the unload would show (a save refused because
+// another desk changed a field meanwhile, naming it; a save that failed, a grid's row kept)
+// is passed over and said on standard error. A booking whose log name was being asked is thus
+// not stored: the question comes before its transaction. Under the update marker the end
+// stores nothing (EndStores::Nothing): DKR.MDB may be half made or about to be put back, and
+// the update moves the action log's waiting entries itself. Where no end handler is installed
+// (tests) the quit is requested and the call returns, AppControl::ending() true. At the
+// program's start (`moment`), where no command waits yet, the start stops and the program
+// ends by its event loop's quit (EndProgram), as before any window is up.
 // A data folder that may not be used and a missing database also go to standard error (the
-// latter with MissingDatabaseHint), and the program ends with ErrorExitCode; at the first
-// check of a program with a progress window (its start) a box with OK says it in place of
-// the progress message and its wait.
+// latter with MissingDatabaseHint), and the program ends with ErrorExitCode; at the start
+// of a program with a progress window a box with OK says it in place of the progress message
+// and its wait.
 // Waits go through the Clock. Failed when Actions/Logoff is not a number (13 "Type
 // mismatch") or does not fit 16 bits (6 "Overflow"): the caller reports it (ShutdownError).
-Result<ShutdownCheck> CheckShutdown();
+Result<ShutdownCheck> CheckShutdown(ShutdownMoment moment);
 
-// Whether the box of a failed check may come now. A timer's check runs whatever window is up
-// (a hold ends the program from under a dialog, from under the timer's own box too), but its
-// box waits while a window waits for an answer: it would come over that window and take the
-// keys typed for it.
-enum class ShutdownBox {
-    Shown, // the failure is shown in the error box
-    Waits, // the failure is passed over until a later check
-};
+// The step of the check that can fail, as its error box names it.
+const QString &ShutdownCheckStep();
 
-// The check a program's timer runs (ShutdownTimer in core/ui runs it at each tick):
-// CheckShutdown, a failure shown in the error box under `module`, "Timer" and the step that
-// failed (when `box` lets it come) and run again while the user answers Retry. The check's
-// answer, or none when it failed and the user went on or the box waits. A check asked for
-// inside another one's wait (which lets events through, so that its reason is painted) does
-// not run; one asked for while another one's box is up runs, its own box waiting, so that no
-// second box comes over the first.
-std::optional<ShutdownCheck> CheckShutdownOnTimer(const QString &module, ShutdownBox box = ShutdownBox::Shown);
-
-// Forgets the log-off minute read by the first check (tests, and a program re-started in
-// the same process).
+// Forgets the log-off minute read by the first check and an end's decision to store nothing
+// (tests, and a program re-started in the same process).
 void ResetShutdownState();
 
 // The orderly exit of a command that returns into the event loop (the start stopped, File >
 // Exit, the main window closed): unloads every window and closes every database (UnloadAll),
 // then asks the program to quit with `exitCode` (AppControl, where an error's code outlasts the
 // plain requests of the windows closed on the way).
-void EndProgram(int exitCode = 0);
+// `stores` says whether the windows store their values (EndStores).
+void EndProgram(int exitCode = 0, EndStores stores = EndStores::Values);
 
 // The program's one end at once, for an end in the middle of whatever the program waits on
 // (Abort in the error box, a log the program cannot go on without, the shutdown check after the
 // start): from here on nothing more is asked (Aborting(); every question of the Prompt is
 // passed over and said on standard error), every window is unloaded and every database closed
-// (UnloadAll), and the process ends at once with `exitCode` (AppControl::endNow: the end hooks,
+// (UnloadAll; a window stores and closes but destroys nothing of its own while Aborting(): the
+// operation that waits may own a dialog on its stack parented to it), and the process ends at once with `exitCode` (AppControl::endNow: the end hooks,
 // then the end handler), never returning into the operation, whose windows and database are
 // gone. Where the program installed no end handler (tests) the quit is requested and the call
-// returns; Aborting() stays true.
-void EndProgramAtOnce(int exitCode);
+// returns; Aborting() stays true. `stores` says whether the windows store their values
+// (EndStores).
+void EndProgramAtOnce(int exitCode, EndStores stores = EndStores::Values);
 
 // How a program ends, installed by each at its start: a quit leaves the event loop with its
 // code (AppControl's quit handler), and ending at once (AppControl::endNow) ends the process
@@ -103,13 +112,23 @@ void EndProgramAtOnce(int exitCode);
 void InstallProgramEnd();
 
 // Unloads every window (through the unloader the window layer installs), then closes every
-// database and clears dbMain. Errors are ignored. Does not end the program by itself.
-void UnloadAll();
+// database and clears dbMain. Errors are ignored. Does not end the program by itself. With
+// EndStores::Nothing every database refuses writes from then on (RefuseDatabaseWrites), the
+// last word whatever a window does, and a window says what it held instead of storing it
+// (EndStoresNothing).
+void UnloadAll(EndStores stores = EndStores::Values);
 void SetWindowUnloader(std::function<void()> unloader);
 // True while UnloadAll runs, or while the main database closes under its windows (File >
 // Close and Reopen Database): windows go whatever they hold (a row that cannot be written is
 // told as not stored and given up).
 bool Unloading();
+// True from the moment an end decided to store nothing (EndStores::Nothing): a window that
+// would store its values on closing says on standard error which window, record and fields
+// were not stored, and stores nothing.
+bool EndStoresNothing();
+// Says on standard error what such an end did not store, for whoever reads it later: `where`
+// names the window and its record, `what` each field (or row) with the value it held.
+void TellNotStored(const QString &where, const QStringList &what);
 // Marks, while it lives, a span in which windows go whatever they hold.
 class UnloadingSpan
 {

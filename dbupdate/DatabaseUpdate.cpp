@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Formats.h"
 #include "GuiMisc.h"
+#include "HeldFolder.h"
 #include "NativePath.h"
 #include "Prompt.h"
 #include "Replacement.h"
@@ -92,15 +93,6 @@ bool usesWriteAheadLog(const QString &path)
     if (!readHead(path, 20, &head, &why))
         return false;
     return head.size() == 20 && head.at(18) == 2 && head.at(19) == 2;
-}
-
-// Renames on the file system: atomic, replacing `to` when it exists.
-bool renameFile(const QString &from, const QString &to, QString *why)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *why = SystemErrorText(errno);
-    return false;
 }
 
 // Errors after which nothing more can be written or read: the disk, the file or the
@@ -211,18 +203,32 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
     m_progress.repaint();
 
     // The update renames and removes files of other users' programs, and its undo trusts
-    // what lies in the folder: nothing of it runs in a folder that is no site's.
-    if (const Outcome usable = CheckDataFolder(m_fsDir); !usable) {
+    // what lies in the folder: nothing of it runs in a folder that is no site's, and all of it
+    // runs in the very folder judged, whatever the folder's path names later.
+    Result<UniqueFd> judged = CheckDataFolderHeld(m_fsDir);
+    Outcome held = judged ? holdFolder(judged.take()) : judged.outcome();
+    if (!held) {
         result.stoppedAt = QStringLiteral("Session Start");
-        result.reason = usable.reason();
+        result.reason = judged ? QStringLiteral("The data directory %1 cannot be opened (%2).").arg(dir(), held.reason())
+                               : held.reason();
         result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
+        // Started by hand, the person reads it where they typed as well: the folder may be one
+        // this login cannot reach, where a new login mends it.
+        std::fprintf(stderr, "dbmigrate: %s\n", qPrintable(result.message));
+        std::fflush(stderr);
         m_prompt.message(boxText(result.message), Prompt::Ok, Prompt::Critical);
         m_prompt.setBusy(false);
         return result;
     }
-    const QString logPath = dataFile(m_fsDir, QStringLiteral("dbmigrate.LOG"));
-    Outcome logOpen = m_log.open(logPath);
-    const Outcome locked = m_log.lockForRun(m_fsDir);
+    reached(QStringLiteral("Data Folder Judged"));
+    // A folder that was not there when it was judged is not looked for again.
+    Outcome logOpen = Outcome::failed(SystemErrorText(ENOENT));
+    Outcome locked = logOpen;
+    if (m_folder.isValid()) {
+        const QString logPath = dataFile(m_fsDir, QStringLiteral("dbmigrate.LOG"));
+        logOpen = m_log.open(logPath, dir() + QFileInfo(logPath).fileName());
+        locked = m_log.lockForRun(m_fsDir);
+    }
     // The undo of an interrupted update is what lets the site's programs run again: it goes
     // on with a log of this user's own when the data directory's cannot be written.
     if (!logOpen && locked && interruptedUpdateFound())
@@ -342,6 +348,37 @@ QString DatabaseUpdate::boxText(const QString &message) const
     return text;
 }
 
+Outcome DatabaseUpdate::holdFolder(UniqueFd folder)
+{
+    // A folder that was not there is not looked for again: the run stops at its log.
+    if (!folder.isValid())
+        return Outcome::done();
+    Result<HeldFolder> held = HeldFolder::hold(std::move(folder));
+    if (!held)
+        return held.outcome();
+    m_folder = held.take();
+    m_fsDir = m_folder.path();
+    return Outcome::done();
+}
+
+QString DatabaseUpdate::shown(const QString &text) const
+{
+    return m_folder.shown(text, dir());
+}
+
+bool DatabaseUpdate::removeInFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    return ::unlinkat(m_folder.fd(), name.constData(), 0) == 0 || errno == ENOENT;
+}
+
+Outcome DatabaseUpdate::renameInFolder(const QString &from, const QString &to)
+{
+    const int folder = m_folder.fd();
+    return Replacement::renameNewAt(folder, QFile::encodeName(QFileInfo(from).fileName()), folder,
+                                    QFile::encodeName(QFileInfo(to).fileName()));
+}
+
 bool DatabaseUpdate::interruptedUpdateFound() const
 {
     // An update that did not end leaves its marker, or at least DKR.BAK without DKR.MDB
@@ -376,7 +413,7 @@ void DatabaseUpdate::reached(const QString &step)
 void DatabaseUpdate::fail(const QString &description)
 {
     ++m_exceptions;
-    m_log.failure(m_exceptions, description, m_table, m_field);
+    m_log.failure(m_exceptions, shown(description), m_table, m_field);
 }
 
 void DatabaseUpdate::stop(const QString &where, const QString &reason, const QString &logged)
@@ -384,7 +421,7 @@ void DatabaseUpdate::stop(const QString &where, const QString &reason, const QSt
     fail(logged.isEmpty() ? reason : logged);
     if (!stopped()) {
         m_stopWhere = where;
-        m_stopReason = reason;
+        m_stopReason = shown(reason);
     }
 }
 
@@ -451,15 +488,11 @@ void DatabaseUpdate::runFirstInstallation()
         stop(where, QStringLiteral("DKRBASE.MDB cannot be used: %1").arg(settled.reason()));
         return;
     }
-    // Every step goes through the data folder's descriptor, and the rename never replaces: a
-    // DKR.MDB put back at its name since it was looked for (moved away and back by a member of
-    // the site, a copy restored) is the site's database, never to be taken by the template.
-    const int folder = ::open(QFile::encodeName(m_fsDir).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        stop(where, QStringLiteral("The data directory %1 cannot be opened: %2.").arg(dir(), SystemErrorText(errno)));
-        return;
-    }
-    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    // Every step goes through the descriptor of the data folder judged, and the rename never
+    // replaces: a DKR.MDB put back at its name since it was looked for (moved away and back by a
+    // member of the site, a copy restored) is the site's database, never to be taken by the
+    // template.
+    const int folder = m_folder.fd();
     const QByteArray baseName = QFile::encodeName(QFileInfo(m_basePath).fileName());
     const QByteArray mdbName = QFile::encodeName(QFileInfo(m_mdbPath).fileName());
     struct stat base;
@@ -538,10 +571,9 @@ void DatabaseUpdate::runUpdate()
         m_log.event(QStringLiteral("Old DKR.BAK file Removal Started"));
         m_progress.showStep(QStringLiteral("Removing old DKR.BAK file"));
         m_progress.repaint();
-        QFile old(m_bakPath);
-        if (!old.remove()) {
+        if (::unlinkat(m_folder.fd(), QFile::encodeName(QFileInfo(m_bakPath).fileName()).constData(), 0) != 0) {
             stop(QStringLiteral("Removing old DKR.BAK file"),
-                 QStringLiteral("The old DKR.BAK cannot be removed: %1.").arg(old.errorString()));
+                 QStringLiteral("The old DKR.BAK cannot be removed: %1.").arg(SystemErrorText(errno)));
             return;
         }
         m_log.event(QStringLiteral("Old DKR.BAK file Removal Finished"));
@@ -767,9 +799,9 @@ bool DatabaseUpdate::removeSideFiles(const QString &path)
     // Side files under the new database's name would be taken for its own journal.
     bool ok = true;
     for (const char *suffix : SideSuffixes) {
-        QFile side(path + QLatin1String(suffix));
-        if (side.exists() && !side.remove()) {
-            fail(QStringLiteral("%1 cannot be removed: %2").arg(QFileInfo(side).fileName(), side.errorString()));
+        const QString side = path + QLatin1String(suffix);
+        if (!removeInFolder(side)) {
+            fail(QStringLiteral("%1 cannot be removed: %2").arg(QFileInfo(side).fileName(), SystemErrorText(errno)));
             ok = false;
         }
     }
@@ -821,19 +853,23 @@ void DatabaseUpdate::removeTemplateCopy()
 {
     if (m_templateCopy.isEmpty())
         return;
-    QFile::remove(m_templateCopy);
+    removeInFolder(m_templateCopy);
     removeSideFiles(m_templateCopy);
     m_templateCopy.clear();
 }
 
 bool DatabaseUpdate::swapFiles()
 {
-    QString why;
     m_progress.showStep(QStringLiteral("Saving DKR.MDB as DKR.BAK"));
     m_progress.repaint();
     m_log.event(QStringLiteral("DKR.MDB Copying to DKR.BAK Started"));
-    if (!renameFile(m_mdbPath, m_bakPath, &why)) {
-        stop(QStringLiteral("Saving DKR.MDB as DKR.BAK"), QStringLiteral("DKR.MDB cannot be renamed to DKR.BAK: %1.").arg(why));
+    // The old DKR.BAK is gone: a file at the name now was put there since, and stays.
+    if (const Outcome renamed = renameInFolder(m_mdbPath, m_bakPath); !renamed) {
+        stop(QStringLiteral("Saving DKR.MDB as DKR.BAK"),
+             renamed.isRefused() ? QStringLiteral("DKR.MDB cannot be renamed to DKR.BAK: a DKR.BAK was put in %1 "
+                                                  "while dbmigrate ran, by another program or user; it is kept.")
+                                       .arg(dir())
+                                 : QStringLiteral("DKR.MDB cannot be renamed to DKR.BAK: %1.").arg(renamed.reason()));
         return false;
     }
     m_swapped = true;
@@ -929,20 +965,23 @@ void DatabaseUpdate::closeDatabases()
 void DatabaseUpdate::restoreOldDatabase()
 {
     m_log.event(QStringLiteral("Restoring DKR.BAK as DKR.MDB Started"));
-    QString why;
-    if (QFileInfo::exists(m_mdbPath) && !QFile::remove(m_mdbPath)) {
-        fail(QStringLiteral("The incomplete DKR.MDB cannot be removed."));
+    if (!removeInFolder(m_mdbPath)) {
+        fail(QStringLiteral("The incomplete DKR.MDB cannot be removed: %1.").arg(SystemErrorText(errno)));
         return;
     }
     // The incomplete file's write-ahead log must not be laid over the old database.
     if (!removeSideFiles(m_mdbPath))
         return;
     reached(QStringLiteral("Incomplete DKR.MDB Removed"));
-    if (!renameFile(m_bakPath, m_mdbPath, &why)) {
-        fail(QStringLiteral("DKR.BAK cannot be renamed to DKR.MDB: %1.").arg(why));
+    // The name was just made free: a DKR.MDB there now was put there since, and stays.
+    if (const Outcome renamed = renameInFolder(m_bakPath, m_mdbPath); !renamed) {
+        fail(renamed.isRefused() ? QStringLiteral("DKR.BAK cannot be renamed to DKR.MDB: a DKR.MDB was put in %1 while "
+                                                  "dbmigrate ran, by another program or user; both are kept.")
+                                       .arg(dir())
+                                 : QStringLiteral("DKR.BAK cannot be renamed to DKR.MDB: %1.").arg(renamed.reason()));
         return;
     }
-    if (const Outcome synced = Replacement::syncFolder(m_fsDir); !synced) {
+    if (const Outcome synced = Replacement::syncFolderAt(m_folder.fd()); !synced) {
         fail(QStringLiteral("The data directory cannot be written to the disk: %1.").arg(synced.reason()));
         return;
     }
@@ -1003,7 +1042,7 @@ bool DatabaseUpdate::removeMarker()
 bool DatabaseUpdate::syncDataDirectory(const QString &where)
 {
     // A rename is only safe from a power failure once the folder is on the disk.
-    const Outcome synced = Replacement::syncFolder(m_fsDir);
+    const Outcome synced = Replacement::syncFolderAt(m_folder.fd());
     if (synced)
         return true;
     stop(where, QStringLiteral("The data directory cannot be written to the disk: %1.").arg(synced.reason()));

@@ -2,6 +2,7 @@
 
 #include "UpdateLog.h"
 #include "UpdateMarker.h"
+#include "HeldFolder.h"
 
 #include <QHash>
 #include <QList>
@@ -58,6 +59,15 @@ class UpdateProgress;
 // hand.
 // One run at a time works on a data directory (a lock on the folder, UpdateLog::lockForRun).
 //
+// The run works in the very folder it judged (CheckDataFolderHeld), never in whatever the
+// folder's path names later: a member of the site may put a link to another folder in the data
+// folder's place while the run goes on. Every file of the run (the log, the lock, the marker,
+// the databases and their side files, the template's copy) is made, renamed, removed and opened
+// through the descriptor the judgement handed back: by the *at calls, and where a file is
+// opened by a name (SQLite, the marker, the log) by the name /proc/self/fd/N/<file>, which
+// resolves through that descriptor (SqliteConnection keeps SQLite from following it back to
+// the folder's path). Messages name the folder as it was typed.
+//
 // The class shows nothing itself: progress goes to an UpdateProgress, questions and the
 // final message to a Prompt.
 class DatabaseUpdate
@@ -98,9 +108,10 @@ public:
     // (reservations, links, notes, attendees, repeats, codes).
     void setBatchSize(int rows) { m_batchSize = rows > 0 ? rows : 1; }
 
-    // Called with the name of each step as the run reaches it (the file steps, every commit
-    // of rows as "Committed <table>", the end of the transfer and of the index rebuild), so
-    // that a test can end the program there as a power failure would.
+    // Called with the name of each step as the run reaches it (the judgement of the data
+    // folder, the file steps, every commit of rows as "Committed <table>", the end of the
+    // transfer and of the index rebuild), so that a test can end the program there as a power
+    // failure would, or change what the folder's path names.
     void setStepHook(std::function<void(const QString &)> hook) { m_stepHook = std::move(hook); }
 
     // The command-line text when not empty, else the program's folder.
@@ -167,6 +178,17 @@ private:
     // after a separator, never inside a folder's name.
     QString boxText(const QString &message) const;
     bool interruptedUpdateFound() const;
+    // Works in the folder open at `folder` from now on (m_fsDir); Failed where its name through
+    // the descriptor cannot be had (HeldFolder).
+    Outcome holdFolder(UniqueFd folder);
+    // `text` with the folder's name through its descriptor given as the folder was typed.
+    QString shown(const QString &text) const;
+    // Removes the file of the data directory at `path` (a name in it) through the descriptor;
+    // false with errno set when it cannot (a file already gone is no failure).
+    bool removeInFolder(const QString &path);
+    // Gives the file of the data directory at `from` the name of `to`, which must be free
+    // (Replacement::renameNewAt through the descriptor): Refused when it is taken.
+    Outcome renameInFolder(const QString &from, const QString &to);
     void reached(const QString &step);
 
     // The failure handler of the run: count, log, go on.
@@ -278,7 +300,10 @@ private:
     Prompt &m_prompt;
     QString m_commandLine;
     QString m_programDir;
-    QString m_fsDir; // the data directory as the file system takes it
+    // The data directory as the file system takes it: as typed until it is judged, then the
+    // name that resolves through m_folder (/proc/self/fd/N/).
+    QString m_fsDir;
+    HeldFolder m_folder; // the data directory as it was judged
 
     UpdateLog m_log;
     int m_exceptions = 0;

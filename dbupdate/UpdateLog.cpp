@@ -19,16 +19,16 @@ UpdateLog::~UpdateLog()
         ::close(m_runLock);
 }
 
-Outcome UpdateLog::open(const QString &path)
+Outcome UpdateLog::open(const QString &path, const QString &shown)
 {
     m_writeFailed = false;
     m_elsewhere = false;
     // The log lies in the data directory, which others share: a link planted at its name
     // is refused, not written through.
-    m_path = path;
+    m_path = shown.isEmpty() ? path : shown;
     const Outcome opened = AppendFile::open(m_file, path);
     if (!opened)
-        AppendFile::tellUnwritableLog(path, opened.reason());
+        AppendFile::tellUnwritableLog(m_path, opened.reason());
     return opened;
 }
 

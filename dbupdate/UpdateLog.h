@@ -17,7 +17,9 @@ public:
     UpdateLog &operator=(const UpdateLog &) = delete;
 
     // Opens the file for appending, creating it when absent. Refuses a link at its name.
-    Outcome open(const QString &path);
+    // `shown`, when given, is how messages and path() name it (a log opened by a name through
+    // its folder's descriptor).
+    Outcome open(const QString &path, const QString &shown = QString());
     // Opens a log of this user's own instead (dbmigrate.LOG in the home folder, else a name
     // of this user's in the temporary folder), for a run that must go on while the data
     // directory's log cannot be written; the final box names it.

@@ -76,6 +76,15 @@ QString assetShownText(const AssetColumn &c, const DbRow &row)
 
 AssetRecord::AssetRecord(Database &db, int assetNumber) : m_db(db), m_asset(assetNumber) {}
 
+QString AssetRecord::fieldCaption(const QString &control)
+{
+    for (const auto &c : assetColumns) {
+        if (control == QLatin1String(c.control))
+            return Translate(QString::fromLatin1(c.caption));
+    }
+    return control;
+}
+
 QStringList AssetRecord::fieldNames()
 {
     QStringList names;

@@ -35,6 +35,9 @@ public:
     Result<QStringList> extensionClashes(const QString &extension) const;
 
     static QStringList fieldNames();
+    // The caption that names the field `control` shows to the user; the control's name where
+    // it shows none of the record's fields.
+    static QString fieldCaption(const QString &control);
     // The InterfaceID of every switch gateway, in table order: what the switch list offers.
     static Result<QStringList> switchInterfaces(Database &db);
 

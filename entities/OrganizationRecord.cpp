@@ -33,6 +33,15 @@ QString missingOrganization()
 
 OrganizationRecord::OrganizationRecord(Database &db, QString name) : m_db(db), m_name(std::move(name)) {}
 
+QString OrganizationRecord::fieldCaption(const QString &control)
+{
+    for (const auto &c : organizationColumns) {
+        if (control == QLatin1String(c[0]))
+            return Translate(QString::fromLatin1(c[2]));
+    }
+    return control;
+}
+
 QStringList OrganizationRecord::fieldNames()
 {
     QStringList names;

@@ -25,6 +25,9 @@ public:
     Outcome save(ChangedFields &fields);
 
     static QStringList fieldNames();
+    // The caption that names the field `control` shows to the user; the control's name where
+    // it shows none of the record's fields.
+    static QString fieldCaption(const QString &control);
 
 private:
     Database &m_db;

@@ -1,5 +1,6 @@
 #include "PaneRecord.h"
 
+#include "AppControl.h"
 #include "ChangedFields.h"
 #include "EntitySql.h"
 #include "Translate.h"
@@ -63,6 +64,10 @@ bool PaneRecord::names(const Clash &clash, const QStringList &columns)
 
 QString PaneRecord::changedElsewhere(const QStringList &captions)
 {
+    // At an end at once nobody is there to save again: the words are for a reader afterwards.
+    if (AppControl::ending())
+        return Translate(QStringLiteral("Another user changed %1 meanwhile, so nothing of this record was stored."))
+            .arg(captions.join(QStringLiteral(", ")));
     return Translate(QStringLiteral("Another user changed %1 meanwhile, so nothing was saved. The field shows the "
                                     "stored value now; save again to store your other changes."))
         .arg(captions.join(QStringLiteral(", ")));

@@ -50,7 +50,8 @@ public:
     static void remember(ChangedFields &fields, const Writes &writes, const DbRow &stored);
     // Whether the clash names one of these columns.
     static bool names(const Clash &clash, const QStringList &columns);
-    // The refusal that names the fields another desk changed.
+    // The refusal that names the fields another desk changed; while the program ends at once
+    // (AppControl::ending()), without the advice to save again, as nobody is there to.
     static QString changedElsewhere(const QStringList &captions);
 
 private:

@@ -97,6 +97,15 @@ PersonRecord::PersonRecord(Database &db, ReferenceLists &lists, QString lastName
 {
 }
 
+QString PersonRecord::fieldCaption(const QString &control)
+{
+    for (const auto &c : personColumns) {
+        if (control == QLatin1String(c.control))
+            return Translate(QString::fromLatin1(c.caption));
+    }
+    return control;
+}
+
 QStringList PersonRecord::fieldNames()
 {
     QStringList names;

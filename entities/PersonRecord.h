@@ -4,6 +4,7 @@
 
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class ChangedFields;
 class Database;
@@ -35,6 +36,9 @@ public:
 
     // The fields by control name, as the pane names its controls.
     static QStringList fieldNames();
+    // The caption that names the field `control` shows to the user; the control's name where
+    // it shows none of the record's fields.
+    static QString fieldCaption(const QString &control);
 
 private:
     Database &m_db;

@@ -2,32 +2,37 @@
 
 #include <QList>
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
 namespace {
 bool g_requested = false;
-bool g_ending = false;
+// Read on a thread that ends the program at once while the main thread works on.
+std::atomic<bool> g_ending = false;
 int g_code = 0;
 std::function<void(int)> g_handler;
 std::function<void(int)> g_endHandler;
 
 // The end hooks registered, in the order they came; a writer on another thread may register
-// one while the program ends.
-std::mutex g_hooksMutex;
+// one, or go, while the program ends. The end holds the lock while the hooks run: an owner
+// that goes meanwhile waits in ~EndHook until its hook is done, never freeing what the hook
+// uses under it. Recursive, so that a hook that lets an object of its own go does not wait for
+// itself.
+std::recursive_mutex g_hooksMutex;
 QList<std::pair<int, std::function<void()>>> g_hooks;
 int g_lastHook = 0;
-
-void runEndHooks()
-{
-    QList<std::pair<int, std::function<void()>>> hooks;
-    {
-        const std::lock_guard<std::mutex> lock(g_hooksMutex);
-        hooks = std::exchange(g_hooks, {});
-    }
-    for (auto hook = hooks.crbegin(); hook != hooks.crend(); ++hook)
-        hook->second();
 }
+
+void AppControl::runEndHooks()
+{
+    const std::lock_guard<std::recursive_mutex> lock(g_hooksMutex);
+    // Each is taken off the list before it runs: it runs once, and one that a running hook
+    // lets go no longer runs.
+    while (!g_hooks.isEmpty()) {
+        const std::function<void()> hook = g_hooks.takeLast().second;
+        hook();
+    }
 }
 
 void AppControl::requestQuit(int code)
@@ -62,14 +67,14 @@ void AppControl::endNow(int code)
 
 int AppControl::addEndHook(std::function<void()> hook)
 {
-    const std::lock_guard<std::mutex> lock(g_hooksMutex);
+    const std::lock_guard<std::recursive_mutex> lock(g_hooksMutex);
     g_hooks.append({++g_lastHook, std::move(hook)});
     return g_lastHook;
 }
 
 void AppControl::removeEndHook(int id)
 {
-    const std::lock_guard<std::mutex> lock(g_hooksMutex);
+    const std::lock_guard<std::recursive_mutex> lock(g_hooksMutex);
     g_hooks.removeIf([id](const std::pair<int, std::function<void()>> &hook) { return hook.first == id; });
 }
 

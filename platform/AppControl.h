@@ -31,6 +31,10 @@ public:
     static void endNow(int code);
     // The program's way of ending at once; tests leave it unset.
     static void setEndHandler(std::function<void(int)> handler);
+    // The end hooks alone, the latest first, each once, for an end that may call neither
+    // handler (the process ends in an atexit handler: its display went away). Under the hooks'
+    // lock: an EndHook that goes on another thread meanwhile waits until they have run.
+    static void runEndHooks();
 
     // Tests start each case afresh.
     static void reset();
@@ -44,7 +48,9 @@ private:
 // What an object promises to do at the program's end, done even where it ends at once
 // (AppControl::endNow), which runs no destructor: a folder or a temporary of the program's own
 // removed. Registered while it lives; its owner does the work itself when it goes the usual
-// way. A hook runs on the thread that ends the program, once, and may not ask anything.
+// way. A hook runs on the thread that ends the program, once, and may not ask anything; it
+// uses plain system calls only (the end may come after the display went away, in an atexit
+// handler). Its owner going on another thread while the hook runs waits for the hook.
 class EndHook
 {
 public:

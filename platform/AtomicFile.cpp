@@ -5,6 +5,7 @@
 #include "Replacement.h"
 #include "SiteFile.h"
 #include "TrustedPath.h"
+#include "UserDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <vector>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -81,16 +81,7 @@ bool AtomicFile::replacementKeeps(const struct stat &file)
         return false;
     if (::geteuid() == 0)
         return true;
-    if (::geteuid() != file.st_uid)
-        return false;
-    if (::getegid() == file.st_gid)
-        return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(size_t(count), 0);
-    const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, file.st_gid) != groups.begin() + got;
+    return ::geteuid() == file.st_uid && UserDatabase::processHolds(file.st_gid);
 }
 
 Result<QString> AtomicFile::createTemporary(const QString &directory, const QString &prefix)

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "DatabaseWrites.h"
 
 #include "DatabaseRepair.h"
 #include "DatabaseSideFiles.h"
@@ -19,6 +20,8 @@
 #include <QThread>
 
 #include <sqlite3.h>
+
+#include <atomic>
 
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -55,17 +58,27 @@ QString absolutePath(const QString &path)
 }
 
 // Every Database alive, so that one whose connection was closed behind its back
-// (connection().close()) stops counting as open.
+// (connection().close()) stops counting as open. Never destroyed: a Database may go after the
+// static destructors began (a thread of a call line, as a plug-in's exit() ends the process),
+// and removes itself from the list as it goes.
 QMutex &liveMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto *mutex = new QMutex;
+    return *mutex;
 }
 
 QList<Database *> &live()
 {
-    static QList<Database *> databases;
-    return databases;
+    static auto *databases = new QList<Database *>;
+    return *databases;
+}
+
+// RefuseDatabaseWrites: set by the main thread as the program ends, read by every open.
+std::atomic<bool> g_writesRefused{false};
+
+QString queryOnly(bool on)
+{
+    return on ? QStringLiteral("PRAGMA query_only = 1") : QStringLiteral("PRAGMA query_only = 0");
 }
 
 // Reads digits s[from, from + count) as a number; -1 when one is not a digit. For text
@@ -394,11 +407,32 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     // up to 64 MB for this connection. (No memory map: the file may lie on a network share.)
     if (!exec(QStringLiteral("PRAGMA cache_size = -65536")))
         return failed(m_lastError.code, m_lastError.text);
+    if (g_writesRefused && !exec(queryOnly(true)))
+        return failed(m_lastError.code, m_lastError.text);
     return true;
+}
+
+void RefuseDatabaseWrites(bool refused)
+{
+    g_writesRefused = refused;
+    // A connection belongs to its thread (its driver lives there): only this thread's are
+    // switched now, the others at their next open.
+    QList<Database *> mine;
+    {
+        QMutexLocker locker(&liveMutex());
+        for (Database *db : std::as_const(live()))
+            if (db->isOpen() && db->connection().driver()->thread() == QThread::currentThread())
+                mine.append(db);
+    }
+    for (Database *db : std::as_const(mine))
+        (void)db->execute(queryOnly(refused));
 }
 
 void Database::reopenIfNowWritable()
 {
+    // A write refused on purpose is no read-only spell to mend.
+    if (g_writesRefused)
+        return;
     // SQLite opens a file it may not write read-only and keeps it so; side files made during
     // a read-only spell make a connection read-only too, though the file is not (its last write
     // was refused so). Once the file may be written (its permissions mended, the user chose
@@ -448,6 +482,11 @@ void Database::setBusyTimeout(int ms)
 
 void Database::setError(int code, const QString &text, const QString &sql)
 {
+    if (g_writesRefused && code == ErrorNumber::ReadOnly) {
+        m_lastError = {code, QStringLiteral("Nothing was written into %1: the program is ending without storing anything.").arg(m_path),
+                       sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
+        return;
+    }
     m_lastError = {code, SqliteConnection::explainRefusal(code, text), sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
 }
 

@@ -3,9 +3,11 @@
 #include "AtomicFile.h"
 #include "Database.h"
 #include "FileLock.h"
+#include "NativePath.h"
 #include "Replacement.h"
 #include "SiteFile.h"
 #include "SqliteConnection.h"
+#include "TrustedPath.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +15,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,16 +61,42 @@ DatabaseRepair::DatabaseRepair(const QString &path)
 
 bool DatabaseRepair::fail(const QString &why)
 {
-    m_report = why;
+    // SQLite names the files by their names through the folder's descriptor.
+    m_report = m_folder.shown(why, QFileInfo(m_path).absolutePath() + QLatin1Char('/'));
     return false;
 }
 
 bool DatabaseRepair::run()
 {
     const QString file = QFileInfo(m_path).fileName();
-    if (!QFileInfo(m_path).isFile())
+    // The repair renames and removes files in a folder the site's users share: it works in
+    // the folder it opened, through that one descriptor, whatever is put in the folder's place
+    // on its path meanwhile. The way there is walked with every link on it judged.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    Result<TrustedPath::Reached> reached = TrustedPath::open(QFile::encodeName(folder), O_PATH);
+    if (!reached)
+        return fail(reached.outcome().isRefused()
+                        ? QStringLiteral("The folder %1 may not be used: %2").arg(folder, reached.reason())
+                        : QStringLiteral("Could not find file '%1'.").arg(m_path));
+    UniqueFd opened(reached->fd);
+    const UniqueFd above(reached->folder); // the folder that holds it: not needed
+    struct stat info;
+    if (!opened.isValid() || ::fstat(opened.get(), &info) != 0 || !S_ISDIR(info.st_mode))
         return fail(QStringLiteral("Could not find file '%1'.").arg(m_path));
-    if (FileLock::isHeld(m_path)) {
+    Result<HeldFolder> held = HeldFolder::hold(std::move(opened));
+    if (!held)
+        return fail(QStringLiteral("The folder %1 could not be opened: %2.").arg(folder, held.reason()));
+    m_folder = held.take();
+    m_name = QFile::encodeName(file);
+    m_through = m_folder.path(file);
+    if (m_stepHook)
+        m_stepHook(QStringLiteral("Folder Opened"));
+    // What lies at the name is judged as it is: a link is not followed out of the folder.
+    if (::fstatat(m_folder.fd(), m_name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return fail(QStringLiteral("Could not find file '%1'.").arg(m_path));
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("'%1' is not a plain file; it was left as it was.").arg(file));
+    if (FileLock::isHeld(m_through)) {
         return fail(QStringLiteral("'%1' is in use by another program or connection. "
                                    "Close it everywhere, then repair it again.")
                         .arg(file));
@@ -74,7 +105,7 @@ bool DatabaseRepair::run()
     removeLeftovers();
     bool built = false;
     {
-        SqliteConnection source(m_path, QStringLiteral("rw"));
+        SqliteConnection source(m_through, QStringLiteral("rw"));
         if (!source.isOpen())
             return fail(QStringLiteral("Could not open '%1': %2")
                             .arg(file, SqliteConnection::message(source.openError())));
@@ -86,14 +117,14 @@ bool DatabaseRepair::run()
         }
         // A fresh name nobody can guess beforehand: no file or link planted in the shared
         // folder can stand in for the rebuilt database or its journals.
-        const Result<QString> made = AtomicFile::createTemporary(QFileInfo(m_path).absolutePath(), temporaryPrefix());
+        const Result<QString> made = AtomicFile::createTemporary(m_folder.path(), temporaryPrefix());
         if (!made)
             return fail(QStringLiteral("Could not create the rebuilt file beside '%1': %2").arg(file, made.reason()));
         m_tempPath = *made;
         // It holds what the damaged file holds, so from the first row on it is readable by
         // nobody that file withholds it from; it keeps that file's group and mode once it
         // takes its place.
-        SiteFile::readyToTakePlaceOf(m_tempPath, m_path);
+        SiteFile::readyToTakePlaceOf(m_tempPath, m_through);
         {
             SqliteConnection target(m_tempPath, QStringLiteral("rw"));
             QSqlDatabase dst = target.database();
@@ -104,7 +135,8 @@ bool DatabaseRepair::run()
     }
     if (!built) {
         removeTemporary();
-        return fail(QStringLiteral("'%1' could not be rebuilt: %2. The file was left as it was.").arg(file, m_report));
+        return fail(QStringLiteral("'%1' could not be rebuilt: %2. The file was left as it was.")
+                        .arg(file, m_report));
     }
     if (!swapIn()) {
         removeTemporary();
@@ -342,32 +374,35 @@ bool DatabaseRepair::copySequences(QSqlDatabase &source, QSqlDatabase &target)
 
 bool DatabaseRepair::swapIn()
 {
-    const QString base = m_path + QStringLiteral(".damaged");
-    m_damagedPath = base;
-    for (int n = 2; QFile::exists(m_damagedPath) || QFile::exists(m_damagedPath + QStringLiteral("-wal"))
-                    || QFile::exists(m_damagedPath + QStringLiteral("-journal"));
-         ++n) {
-        m_damagedPath = base + QString::number(n);
-    }
+    const int folder = m_folder.fd();
+    const auto exists = [folder](const QByteArray &name) {
+        struct stat info;
+        return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    const QByteArray base = m_name + ".damaged";
+    QByteArray damaged = base;
+    for (int n = 2; exists(damaged) || exists(damaged + "-wal") || exists(damaged + "-journal"); ++n)
+        damaged = base + QByteArray::number(n);
+    m_damagedPath = m_path + QFile::decodeName(damaged.mid(m_name.size()));
     // A second name for the damaged file, so that the rename below replaces the old name
     // in one step and no moment passes without a file there.
-    const QByteArray from = QFile::encodeName(m_path);
-    if (::link(from.constData(), QFile::encodeName(m_damagedPath).constData()) != 0
-        && !QFile::copy(m_path, m_damagedPath)) {
+    if (::linkat(folder, m_name.constData(), folder, damaged.constData(), 0) != 0
+        && !QFile::copy(m_through, m_folder.path(QFile::decodeName(damaged)))) {
         return fail(QStringLiteral("The damaged file could not be kept as '%1'; nothing was changed.")
                         .arg(m_damagedPath));
     }
-    // Journals of the old file must never meet the new one: they go with the damaged file.
+    // Journals of the old file must never meet the new one: they go with the damaged file,
+    // under names found free above.
     for (const char *suffix : {"-wal", "-journal"}) {
-        const QString journal = m_path + QLatin1StringView(suffix);
-        if (QFile::exists(journal) && !QFile::rename(journal, m_damagedPath + QLatin1StringView(suffix))
-            && !QFile::remove(journal)) {
+        const QByteArray journal = m_name + suffix;
+        if (exists(journal) && !Replacement::renameNewAt(folder, journal, folder, damaged + suffix)
+            && ::unlinkat(folder, journal.constData(), 0) != 0) {
             return fail(QStringLiteral("The journal '%1' could not be moved aside; the file was left as it was.")
-                            .arg(journal));
+                            .arg(m_path + QLatin1StringView(suffix)));
         }
     }
-    QFile::remove(m_path + QStringLiteral("-shm"));
-    if (const Outcome placed = Replacement::putInPlace(m_tempPath, m_path); !placed)
+    ::unlinkat(folder, (m_name + "-shm").constData(), 0);
+    if (const Outcome placed = Replacement::putInPlace(m_tempPath, m_through); !placed)
         return fail(QStringLiteral("The rebuilt file could not replace '%1': %2").arg(m_path, placed.reason()));
     return true;
 }
@@ -380,13 +415,14 @@ QString DatabaseRepair::temporaryPrefix() const
 void DatabaseRepair::removeLeftovers()
 {
     // The remains of a repair that was cut short.
-    AtomicFile::removeTemporaries(QFileInfo(m_path).absolutePath(), temporaryPrefix());
+    AtomicFile::removeTemporaries(m_folder.path(), temporaryPrefix());
 }
 
 void DatabaseRepair::removeTemporary()
 {
     if (m_tempPath.isEmpty())
         return;
+    const QByteArray name = QFile::encodeName(QFileInfo(m_tempPath).fileName());
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(m_tempPath + QLatin1StringView(suffix));
+        ::unlinkat(m_folder.fd(), (name + suffix).constData(), 0);
 }

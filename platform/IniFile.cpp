@@ -4,6 +4,7 @@
 #include "NativePath.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
+#include "SiteFolder.h"
 #include "TextChecksum.h"
 #include "WriterLock.h"
 
@@ -483,7 +484,15 @@ Outcome IniFile::load()
         m_exists = false;
         if (errno == ENOENT)
             return m_status;
-        m_status = Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(m_path, SystemErrorText(errno)));
+        const int code = errno;
+        QString text = QStringLiteral("Cannot read %1: %2").arg(m_path, SystemErrorText(code));
+        // A member whose login began before the user was put in the site's group meets this
+        // first, before any folder is judged: a new login mends it.
+        if (code == EACCES) {
+            if (const QString logInAnew = SiteFolder::logInAnewFor(m_path); !logInAnew.isEmpty())
+                text += QStringLiteral(". ") + logInAnew;
+        }
+        m_status = Outcome::failed(text);
         return m_status;
     }
     const Outcome read = readOpen(fd, true);

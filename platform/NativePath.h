@@ -1,11 +1,12 @@
 #pragma once
 
+#include "UserDatabase.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstring>
 
-#include <pwd.h>
 #include <sys/stat.h>
 
 // Small helpers for paths, files, users and failures as the system gives them, which the file
@@ -43,10 +44,8 @@ inline bool SameFile(const struct stat &a, const struct stat &b)
 // system does not know.
 inline QString UserName(uid_t uid)
 {
-    passwd entry;
-    passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QStringLiteral("user %1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    const Result<std::optional<UserDatabase::Entry>> entry = UserDatabase::instance().entryOf(uid);
+    if (entry && *entry)
+        return QStringLiteral("user %1 (%2)").arg(QString::fromLocal8Bit((*entry)->name)).arg(uid);
     return QStringLiteral("user %1").arg(uid);
 }

@@ -8,7 +8,8 @@
 
 namespace {
 
-// Answers without a window: the default button of each kind of box.
+// Answers without a window: the default button of each kind of box; Yes, No and Cancel as
+// every box that nobody answers.
 class SilentPrompt : public Prompt
 {
 public:
@@ -17,8 +18,8 @@ public:
         switch (buttons) {
         case Ok:
         case OkCancel: return AnswerOk;
-        case YesNo:
-        case YesNoCancel: return AnswerYes;
+        case YesNo: return AnswerYes;
+        case YesNoCancel: return DecliningAnswer(buttons); // No may act: nobody chose it
         case AbortRetryIgnore: return AnswerIgnore;
         case RetryCancel: return AnswerCancel;
         }
@@ -72,9 +73,9 @@ Prompt::Answer DecliningAnswer(Prompt::Buttons buttons)
     switch (buttons) {
     case Prompt::Ok: return Prompt::AnswerOk;
     case Prompt::OkCancel:
-    case Prompt::RetryCancel: return Prompt::AnswerCancel;
-    case Prompt::YesNo:
-    case Prompt::YesNoCancel: return Prompt::AnswerNo;
+    case Prompt::RetryCancel:
+    case Prompt::YesNoCancel: return Prompt::AnswerCancel;
+    case Prompt::YesNo: return Prompt::AnswerNo;
     case Prompt::AbortRetryIgnore: return Prompt::AnswerIgnore;
     }
     return Prompt::AnswerCancel;

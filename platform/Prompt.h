@@ -54,8 +54,8 @@ public:
     virtual void setBusy(bool busy) = 0;
 
     static Prompt &instance();
-    // Installs `prompt` (not owned). Until one is installed, a silent prompt answers every
-    // question with its first button, which suits unattended programs.
+    // Installs `prompt` (not owned). Until one is installed, a silent prompt answers with the first
+    // button, as unattended programs need; Yes, No and Cancel with Cancel, as every box nobody answers.
     static void setInstance(Prompt *prompt);
 
     // Whether the box asked for now comes by itself (a BoxComesByItself is alive).

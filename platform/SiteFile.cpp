@@ -1,17 +1,15 @@
 #include "SiteFile.h"
 
 #include "NativePath.h"
+#include "UserDatabase.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -178,38 +176,16 @@ void SiteFile::takesPlaceOf(const QString &path, const QString &previous)
     ::close(fd);
 }
 
-namespace {
-
-// Whether the user `uid` is a member of the group `gid`. A user the system does not know is
-// taken for one: the files asked about have the group already, which a user other than root
-// gives a file only as a member (or makes it in a folder of that group that only its members
-// may write).
-bool isMember(uid_t uid, gid_t gid)
-{
-    passwd entry;
-    passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || !found)
-        return true;
-    if (found->pw_gid == gid)
-        return true;
-    constexpr int MaxGroups = 256;
-    int count = MaxGroups;
-    std::vector<gid_t> groups(MaxGroups);
-    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
-        return true;
-    return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
-}
-
-} // namespace
-
 bool SiteFile::mayWrite(uid_t uid, const struct stat &file)
 {
     if (uid == 0)
         return true;
     if (uid == file.st_uid)
         return file.st_mode & S_IWUSR;
-    if (isMember(uid, file.st_gid))
+    // A user the user database does not know, or does not answer for, is no member: the
+    // group a file carries says nothing of its owner (a folder that hands its group down gives
+    // it to whatever anyone makes in it).
+    if (UserDatabase::instance().memberOf(uid, file.st_gid).valueOr(false))
         return file.st_mode & S_IWGRP;
     return file.st_mode & S_IWOTH;
 }

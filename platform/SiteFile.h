@@ -73,10 +73,9 @@ public:
     static bool giveGroupAndMode(int fd, gid_t group, mode_t mode);
     // Whether the user `uid` may write the file (or folder) `file`, by its owner, group and
     // mode (root may write any): who may leave a file that another user's program trusts to
-    // stand for it (a journal of it, a lock of its writers, a side file of a database). A user
-    // the system does not know is taken for a member of the file's group: the files asked
-    // about have a group already, which a user other than root gives a file only as a member
-    // (or makes it in a folder of that group that only its members may write).
+    // stand for it (a journal of it, a lock of its writers, a side file of a database). Its
+    // group's write bit counts for members by the user database (UserDatabase) alone: a user it
+    // does not know, or does not answer for, is judged by the bits for others.
     static bool mayWrite(uid_t uid, const struct stat &file);
     // Whether users other than its owner (and root) may write the folder `folder`, by its group
     // and mode: whether they may put a file or folder of their own at a name in it.

@@ -2,24 +2,19 @@
 
 #include "AtomicFile.h"
 #include "TrustedPath.h"
+#include "UserDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
-#include <algorithm>
-#include <cerrno>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-// Kept within the namespace: the library is built a few sources at once.
+// Kept within the namespace: the library is built as one unit, all its sources together.
 namespace SiteFolder {
 namespace {
 
@@ -29,167 +24,45 @@ QString shown(const QByteArray &nativePath)
     return QDir::toNativeSeparators(QDir::cleanPath(QFile::decodeName(nativePath)));
 }
 
-// The system's user database, asked once a run for each answer: the judgement runs at every
-// tick of every program, and a group of one needs the whole list of users.
-class UserDatabase
-{
-public:
-    // Whether `user` belongs to the group `group` (its own group or one it is listed in).
-    bool memberOf(uid_t user, gid_t group) { return remembered(m_members, user, group, lookUpMember); }
-
-    // Whether `group` is a group of one of `user`: the user's primary group, its entry lists
-    // nobody else, and no other user has it as primary group. False where the users cannot be
-    // listed to be sure of the last.
-    bool groupOfOne(uid_t user, gid_t group)
-    {
-        const std::optional<Entry> entry = entryOf(user);
-        return entry && entry->group == group && remembered(m_others, user, group, lookUpOthers) == Others::None;
-    }
-
-    // Whether someone besides `user` is in `group` by the user database (listed in it, or with
-    // it as primary group); false where the users cannot be listed to be sure.
-    bool sharedWithOthers(uid_t user, gid_t group)
-    {
-        return remembered(m_others, user, group, lookUpOthers) == Others::Some;
-    }
-
-    // The name of the user or the group, else its number.
-    static QString userName(uid_t user)
-    {
-        const std::optional<Entry> entry = entryOf(user);
-        return entry ? QString::fromLocal8Bit(entry->name) : QString::number(user);
-    }
-    static QString groupName(gid_t group)
-    {
-        std::vector<char> buffer(65536);
-        struct group entry;
-        struct group *found = nullptr;
-        if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-            return QString::fromLocal8Bit(found->gr_name);
-        return QString::number(group);
-    }
-
-private:
-    enum class Others {
-        None,
-        Some,
-        Unknown
-    };
-
-    // A user's entry: its name and primary group.
-    struct Entry
-    {
-        QByteArray name;
-        gid_t group;
-    };
-
-    static std::optional<Entry> entryOf(uid_t user)
-    {
-        std::vector<char> buffer(16384);
-        struct passwd entry;
-        struct passwd *found = nullptr;
-        if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-            return std::nullopt;
-        return Entry{found->pw_name, found->pw_gid};
-    }
-
-    // The answer kept in `answers` for the user and the group, looked up at the first question.
-    template<typename Answer>
-    Answer remembered(std::map<std::pair<uid_t, gid_t>, Answer> &answers, uid_t user, gid_t group,
-                      Answer (*lookUp)(uid_t, gid_t))
-    {
-        const std::lock_guard<std::mutex> guard(m_mutex);
-        const auto key = std::make_pair(user, group);
-        if (const auto known = answers.find(key); known != answers.end())
-            return known->second;
-        return answers.emplace(key, lookUp(user, group)).first->second;
-    }
-
-    static bool lookUpMember(uid_t user, gid_t group)
-    {
-        const std::optional<Entry> entry = entryOf(user);
-        if (!entry)
-            return false;
-        if (entry->group == group)
-            return true;
-        std::vector<gid_t> groups(64);
-        int count = int(groups.size());
-        if (::getgrouplist(entry->name.constData(), entry->group, groups.data(), &count) < 0) {
-            groups.resize(size_t(count));
-            if (::getgrouplist(entry->name.constData(), entry->group, groups.data(), &count) < 0)
-                return false;
-        }
-        groups.resize(size_t(count));
-        return std::find(groups.begin(), groups.end(), group) != groups.end();
-    }
-
-    static Others lookUpOthers(uid_t user, gid_t group)
-    {
-        const std::optional<Entry> owner = entryOf(user);
-        const QByteArray name = owner ? owner->name : QByteArray();
-        std::vector<char> buffer(65536);
-        struct group groupEntry;
-        struct group *groupFound = nullptr;
-        if (::getgrgid_r(group, &groupEntry, buffer.data(), buffer.size(), &groupFound) != 0 || !groupFound)
-            return Others::Unknown;
-        for (char **member = groupFound->gr_mem; *member; ++member) {
-            if (name != *member)
-                return Others::Some;
-        }
-        // Whether anyone else has it as primary group: the whole list, read to its clean end. A
-        // directory service that refuses to be listed ends it with an error, and nothing is
-        // known. The list is the process's one, so it is read by one caller at a time.
-        static std::mutex listing;
-        const std::lock_guard<std::mutex> guard(listing);
-        ::setpwent();
-        Others answer = Others::None;
-        for (;;) {
-            struct passwd entry;
-            struct passwd *other = nullptr;
-            const int code = ::getpwent_r(&entry, buffer.data(), buffer.size(), &other);
-            if (code == ENOENT || (code == 0 && !other))
-                break;
-            if (code != 0) {
-                answer = Others::Unknown; // ERANGE, or a database that cannot be listed
-                break;
-            }
-            if (other->pw_gid == group && other->pw_uid != user) {
-                answer = Others::Some;
-                break;
-            }
-        }
-        ::endpwent();
-        return answer;
-    }
-
-    std::mutex m_mutex;
-    std::map<std::pair<uid_t, gid_t>, bool> m_members;
-    std::map<std::pair<uid_t, gid_t>, Others> m_others;
-};
-
 UserDatabase &users()
 {
-    static UserDatabase database;
-    return database;
+    return UserDatabase::instance();
 }
 
-// Whether this process holds the group `group`: its own or one of its supplementary groups.
-bool processHolds(gid_t group)
+// The words that tell this user to log in anew, for the group `group` (of the folder `of`, when
+// named) that the user database gives them and this login lacks.
+QString logInAnewText(gid_t group, const QByteArray &of)
 {
-    if (::getegid() == group)
-        return true;
-    const int count = ::getgroups(0, nullptr);
-    std::vector<gid_t> groups(size_t(std::max(count, 0)));
-    return count > 0 && ::getgroups(count, groups.data()) == count
-           && std::find(groups.begin(), groups.end(), group) != groups.end();
+    const QString ofFolder = of.isEmpty() ? QString() : QStringLiteral(" (of the folder %1)").arg(shown(of));
+    return QStringLiteral("This login does not hold the group %1%2, which the user database gives %3 (it was given "
+                          "since this login began): if that is the site's group, log in anew, then start the program "
+                          "again.")
+        .arg(users().groupName(group), ofFolder, users().userName(::geteuid()));
 }
 
 // Whose site a judged folder is: the group its users share, where this process may take the
-// folder's group for it, and why it may not where a new login would mend that.
+// folder's group for it, and why it may not where a new login would mend that or where root
+// finds no site in it.
 struct Site
 {
     std::optional<gid_t> group;
     QString logInAnew; // said where the user database gives this user the group and this login lacks it
+    // For root, where the folder's owner is its group's only member: the group makes no site.
+    std::optional<uid_t> alone;
+    QString aloneInGroup;
+    // What the user database did not answer on the way: a judgement that refuses may rest on
+    // a question it could not answer, and is told as that instead.
+    mutable QStringList unanswered;
+
+    // The answer `answer`, or `otherwise` where the user database gave none (which is noted).
+    bool answered(const Result<bool> &answer, bool otherwise) const
+    {
+        if (answer)
+            return *answer;
+        if (!unanswered.contains(answer.reason()))
+            unanswered << answer.reason();
+        return otherwise;
+    }
 };
 
 // The site of the judged folder `folder`. Its group is the site's only where this process holds
@@ -201,29 +74,38 @@ Site siteOf(const struct stat &folder)
 {
     Site site;
     const gid_t group = folder.st_gid;
-    if (processHolds(group)) {
+    if (UserDatabase::processHolds(group)) {
         site.group = group;
     } else if (::geteuid() == 0) {
-        if (folder.st_uid == 0
-            || (users().memberOf(folder.st_uid, group) && users().sharedWithOthers(folder.st_uid, group)))
+        if (folder.st_uid == 0) {
             site.group = group;
-    } else if (users().memberOf(::geteuid(), group)) {
-        site.logInAnew = QStringLiteral("This login does not hold the group %1, which the user database gives %2 "
-                                        "(it was given since this login began): if that is the site's group, log in "
-                                        "anew, then start the program again.")
-                             .arg(users().groupName(group), users().userName(::geteuid()));
+        } else if (site.answered(users().memberOf(folder.st_uid, group), false)) {
+            if (site.answered(users().sharedWithOthers(folder.st_uid, group), false)) {
+                site.group = group;
+            } else if (!site.answered(users().groupOfOne(folder.st_uid, group), true)) {
+                // A group the owner is listed in alone, not the owner's own group: no site.
+                site.alone = folder.st_uid;
+                site.aloneInGroup = QStringLiteral("it belongs to %1, and its group %2 has no other member, so it "
+                                                   "makes no site for root")
+                                        .arg(users().userName(folder.st_uid), users().groupName(group));
+            }
+        }
+    } else if (site.answered(users().memberOf(::geteuid(), group), false)) {
+        site.logInAnew = logInAnewText(group, {});
     }
     return site;
 }
 
 // Whether `node` belongs to root, this user or a user of the site: a member of its group by
-// the user database, or the owner of a node that carries that group (only a member of a group,
-// or root, can give a file that group). Without a site's group, only root and this user.
+// the user database (its primary group or a listing). The group a node carries says nothing of
+// its owner: a folder of the group that hands its group down gives it to whatever anyone makes
+// in it, and a former member's folders keep it. Without a site's group, only root and this
+// user.
 bool ofTheSite(const struct stat &node, const Site &site)
 {
     if (node.st_uid == 0 || node.st_uid == ::geteuid())
         return true;
-    return site.group && (node.st_gid == *site.group || users().memberOf(node.st_uid, *site.group));
+    return site.group && site.answered(users().memberOf(node.st_uid, *site.group), false);
 }
 
 // Whether the group write bit of `node` lets anyone but its owner or the site write it: its
@@ -232,7 +114,7 @@ bool otherGroupMayWrite(const struct stat &node, const Site &site)
 {
     if (!(node.st_mode & S_IWGRP) || (site.group && node.st_gid == *site.group))
         return false;
-    return !users().groupOfOne(node.st_uid, node.st_gid);
+    return !site.answered(users().groupOfOne(node.st_uid, node.st_gid), false);
 }
 
 // A folder the walk passed through, and what it passed to in it.
@@ -254,6 +136,7 @@ struct Way
     struct stat info
     {}; // the folder itself, when found
     std::vector<Passed> passed;
+    UniqueFd fd; // the folder itself as it was judged, when found
 };
 
 Way walk(const QString &folder, const QString &what)
@@ -275,8 +158,8 @@ Way walk(const QString &folder, const QString &what)
     }
     const AtomicFile::Reached at = reached.take();
     if (at.fd >= 0) {
+        way.fd = UniqueFd(at.fd);
         way.found = ::fstat(at.fd, &way.info) == 0 && S_ISDIR(way.info.st_mode);
-        ::close(at.fd);
     }
     if (at.folder >= 0)
         ::close(at.folder);
@@ -293,8 +176,10 @@ struct Fault
     bool ofWhom = false;
 };
 
-Fault strangerOwns(const struct stat &info)
+Fault strangerOwns(const struct stat &info, const Site &site)
 {
+    if (site.alone == info.st_uid)
+        return {site.aloneInGroup, QStringLiteral("chown root"), true};
     return {QStringLiteral("it belongs to a user outside the site (%1)").arg(users().userName(info.st_uid)),
             QStringLiteral("chown root"), true};
 }
@@ -323,7 +208,7 @@ Fault writableByOthers(const struct stat &info, const Site &site)
 Fault judgeOnTheWay(const struct stat &info, const struct stat *next, const Site &site)
 {
     if (!ofTheSite(info, site))
-        return strangerOwns(info);
+        return strangerOwns(info, site);
     const Fault written = writableByOthers(info, site);
     if (written.wrong.isEmpty())
         return {};
@@ -335,6 +220,11 @@ Fault judgeOnTheWay(const struct stat &info, const struct stat *next, const Site
 
 Outcome refusal(const QString &named, const QString &folder, const Fault &fault, const Site &site)
 {
+    // A refusal that may rest on a question the user database left unanswered is not told: a
+    // member's folder is not a stranger's because a directory service was out of reach.
+    if (!site.unanswered.isEmpty())
+        return Outcome::failed(QStringLiteral("The %1 cannot be judged now: %2. The next check asks again.")
+                                   .arg(named, site.unanswered.join(QStringLiteral("; "))));
     // Only root may give a folder away; its owner or root may change its bits.
     const QString who = fault.remedy.startsWith(QLatin1String("chown")) ? QStringLiteral("as root")
                                                                         : QStringLiteral("its owner or root");
@@ -354,7 +244,7 @@ Outcome judgeAbove(const Way &way, const Site &site, const QString &what)
     // the sticky folder that holds it.
     for (const bool owners : {true, false}) {
         for (const Passed &passed : way.passed) {
-            const Fault fault = owners ? (ofTheSite(passed.folderInfo, site) ? Fault() : strangerOwns(passed.folderInfo))
+            const Fault fault = owners ? (ofTheSite(passed.folderInfo, site) ? Fault() : strangerOwns(passed.folderInfo, site))
                                        : judgeOnTheWay(passed.folderInfo, &passed.nodeInfo, site);
             if (!fault.wrong.isEmpty()) {
                 const QString above = shown(passed.folder);
@@ -366,23 +256,91 @@ Outcome judgeAbove(const Way &way, const Site &site, const QString &what)
     return Outcome::done();
 }
 
+// The folder (or the file itself) that keeps this process from reading or entering
+// `nativePath`, where one does: the first on the way, from the root, that may not be entered,
+// or the end of the way where it may not be read. The system tells the group of a folder that
+// may not be entered, through the folder that holds it.
+std::optional<std::pair<QByteArray, struct stat>> blockerOf(const QByteArray &nativePath)
+{
+    const auto mayNot = [](const QByteArray &path, int mode) {
+        return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) != 0 && errno == EACCES;
+    };
+    const QList<QByteArray> parts = nativePath.split('/');
+    QByteArray here = "/";
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        struct stat info;
+        if (::stat(here.constData(), &info) != 0)
+            return std::nullopt;
+        if (S_ISDIR(info.st_mode) && mayNot(here, X_OK))
+            return std::make_pair(here, info);
+        if (parts.at(i).isEmpty())
+            continue;
+        here = here == "/" ? "/" + parts.at(i) : here + '/' + parts.at(i);
+    }
+    struct stat info;
+    if (::stat(here.constData(), &info) != 0)
+        return std::nullopt;
+    if (mayNot(here, S_ISDIR(info.st_mode) ? R_OK | X_OK : R_OK))
+        return std::make_pair(here, info);
+    return std::nullopt;
+}
+
+} // namespace
+} // namespace SiteFolder
+
+QString SiteFolder::logInAnewFor(const QString &path)
+{
+    if (path.isEmpty() || ::geteuid() == 0)
+        return {};
+    const std::optional<std::pair<QByteArray, struct stat>> blocker =
+        blockerOf(QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath())));
+    if (!blocker)
+        return {};
+    const gid_t group = blocker->second.st_gid;
+    if (UserDatabase::processHolds(group) || !users().memberOf(::geteuid(), group).valueOr(false))
+        return {};
+    return logInAnewText(group, blocker->first);
+}
+
+namespace SiteFolder {
+namespace {
+
+// A folder the walk did not reach, or that is no folder: what needs it says so itself, unless
+// this login may not reach it for want of a group the user database gives this user, which a new
+// login mends.
+Outcome unreached(const QString &folder, const QString &what, const Way &way)
+{
+    if (const QString logInAnew = logInAnewFor(folder); !logInAnew.isEmpty())
+        return Outcome::refused(QStringLiteral("The %1 %2 may not be used: this login may not reach it. %3")
+                                    .arg(what, way.named, logInAnew));
+    return Outcome::done();
+}
+
 } // namespace
 } // namespace SiteFolder
 
 Outcome SiteFolder::check(const QString &folder, const QString &what)
 {
+    return checkHeld(folder, what).outcome();
+}
+
+Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &what)
+{
     if (folder.isEmpty())
-        return Outcome::done();
-    const Way way = walk(folder, what);
+        return UniqueFd();
+    Way way = walk(folder, what);
     if (!way.walked)
         return way.walked;
-    if (!way.found)
-        return Outcome::done();
+    if (!way.found) {
+        if (const Outcome reached = unreached(folder, what, way); !reached)
+            return reached;
+        return UniqueFd();
+    }
     const Site site = siteOf(way.info);
     const QString named = QStringLiteral("%1 %2").arg(what, way.named);
     // Its owner is judged as those of the folders above: whoever owns it may let anyone in.
     if (!ofTheSite(way.info, site))
-        return refusal(named, way.named, strangerOwns(way.info), site);
+        return refusal(named, way.named, strangerOwns(way.info, site), site);
     QStringList wrong;
     QStringList remedy;
     if (way.info.st_mode & S_ISVTX) {
@@ -400,7 +358,9 @@ Outcome SiteFolder::check(const QString &folder, const QString &what)
                        {wrong.join(QStringLiteral("; ")), QStringLiteral("chmod ") + remedy.join(QLatin1Char(',')),
                         written.ofWhom},
                        site);
-    return judgeAbove(way, site, what);
+    if (const Outcome above = judgeAbove(way, site, what); !above)
+        return above;
+    return std::move(way.fd);
 }
 
 Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)
@@ -416,6 +376,8 @@ Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)
             return refusal(QStringLiteral("%1 %2").arg(what, way.named), way.named, fault, site);
         return judgeAbove(way, site, what);
     }
+    if (const Outcome reached = unreached(folder, what, way); !reached)
+        return reached;
     if (way.passed.empty())
         return Outcome::done();
     // A folder not made yet is made in the deepest one there, of whose site it then is.

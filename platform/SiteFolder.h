@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "UniqueFd.h"
 
 #include <QString>
 
@@ -24,13 +25,19 @@
 // A site is one this user belongs to. Its group is the group of the folder judged only where
 // this process holds that group (for root: where the folder's owner is root, or is in that group
 // by the system's user database along with others, so that root may work on a site whose
-// folders a member or a service account owns); a user of the site is then a member of it by the
-// user database, or the owner of a folder or link on the way that carries the site's group
-// (only a member of a group, or root, can give a file that group). Otherwise only root and this
-// user are of the site, and a group's write bit lets others write: anyone may make a whole way
-// of folders in a group of their own. A refusal that a new login would mend (the user database
-// gives this user the folder's group, this login does not hold it) says so. The user
-// database's answers are kept for the run.
+// folders a member or a service account owns; where the owner is the group's only member, root
+// is told that the group makes no site). A user of the site is then one the user database
+// gives that group (its primary group, or a group that lists it): every folder and link on the
+// way, and the folder itself, belongs to root, this user or such a user, and anyone else is
+// outside the site, whatever group their folders carry (a folder that hands its group down
+// gives it to whatever anyone makes in it, and a former member's folders keep it). A user known
+// by a number alone is nobody's fellow. Otherwise only root and this user are of the site, and
+// a group's write bit lets others write: anyone may make a whole way of folders in a group of
+// their own. A refusal that a new login would mend (the user database gives this user the
+// folder's group, this login does not hold it) says so, as does a folder this login may not
+// reach for that reason. The user database's answers are kept for the run (UserDatabase); a
+// question it left unanswered refuses nothing: the check fails saying so, and the next one
+// asks again.
 //
 // The way is walked as AtomicFile::openTrusted walks it, every folder judged through the
 // descriptor it is entered by, a link on the way judged and followed by the same rules, and
@@ -38,14 +45,29 @@
 namespace SiteFolder {
 
 // Done when `folder` follows the rule of a shared folder and every folder above it that of
-// the way (or when it does not exist: what needs it says so itself); Refused naming the
-// folder, what is wrong and the command that mends it, `what` being how the message names
-// the folder ("data folder", "gateway folder").
+// the way (or when it does not exist or may not be reached: what needs it says so itself,
+// except to a login that a new one would let in); Refused naming the folder, what is wrong
+// and the command that mends it, `what` being how the message names the folder ("data
+// folder", "gateway folder"); Failed where the user database did not answer a question the
+// judgement needed.
 Outcome check(const QString &folder, const QString &what);
+
+// check(), and with Done the descriptor (O_PATH) the folder was judged through, for a program
+// that works in the folder after the judgement: every later step goes through it (the *at
+// calls, or a path that resolves through it, /proc/self/fd/N/<name>), so a folder put in the
+// judged one's place on its path meanwhile changes nothing. No descriptor (not valid) where
+// the folder does not exist.
+Result<UniqueFd> checkHeld(const QString &folder, const QString &what);
 
 // Done when the settings folder `folder` and every folder above it follow the rule of the way
 // (the folder itself may be sticky; where it does not exist yet, the folders above that do);
 // Refused as check() is.
 Outcome checkSettings(const QString &folder, const QString &what);
+
+// Where `path`, a file or folder of the site, may not be read or entered for a folder on its
+// way (or its own mode) whose group the user database gives this user while this login lacks
+// it (a login that began before the user was put in the group): the words that say to log in
+// anew, naming that group and that folder. Empty otherwise, and for root.
+QString logInAnewFor(const QString &path);
 
 } // namespace SiteFolder

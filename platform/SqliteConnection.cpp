@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,9 @@ QString uniqueName()
 // The open(2) of SQLite's unix file layer as it was before ours took its place.
 using OpenCall = int (*)(const char *, int, int);
 OpenCall systemOpen = nullptr;
+// Its lstat(2), likewise.
+using LstatCall = int (*)(const char *, struct stat *);
+LstatCall systemLstat = nullptr;
 // Why the last refusal on this thread refused a file, until a failure takes it.
 thread_local QString refusal;
 // How many database files (not side files) our open has opened on this thread. SQLite opens a
@@ -165,6 +169,31 @@ int openForSqlite(const char *path, int flags, int mode)
     }
 }
 
+// Whether `path` is a descriptor of this process as /proc names it ("/proc/self/fd/N", or with
+// this process's number for "self").
+bool isOwnDescriptorLink(const char *path)
+{
+    const QByteArray name(path);
+    const QByteArray self = "/proc/self/fd/";
+    const QByteArray numbered = "/proc/" + QByteArray::number(qint64(::getpid())) + "/fd/";
+    const QByteArray number = name.startsWith(self)       ? name.mid(self.size())
+                              : name.startsWith(numbered) ? name.mid(numbered.size())
+                                                          : QByteArray();
+    return !number.isEmpty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// SQLite's lstat, with which it follows the links in a database's name to its full path. A
+// folder that a program judged and holds open is named to SQLite through its descriptor
+// (/proc/self/fd/N/DKR.MDB), so that the file and its side files are found in that very
+// folder: the descriptor's entry is such a link, and SQLite would put the path the folder had
+// in its place, to be looked up again by name. It is taken for the folder it stands for.
+int lstatForSqlite(const char *path, struct stat *st)
+{
+    if (isOwnDescriptorLink(path))
+        return ::stat(path, st);
+    return systemLstat(path, st);
+}
+
 } // namespace
 
 void SqliteConnection::refuseFilesThatAreNotPlain()
@@ -178,6 +207,9 @@ void SqliteConnection::refuseFilesThatAreNotPlain()
         systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
         if (systemOpen)
             vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openForSqlite));
+        systemLstat = reinterpret_cast<LstatCall>(vfs->xGetSystemCall(vfs, "lstat"));
+        if (systemLstat)
+            vfs->xSetSystemCall(vfs, "lstat", reinterpret_cast<sqlite3_syscall_ptr>(&lstatForSqlite));
     });
 }
 

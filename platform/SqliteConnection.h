@@ -12,8 +12,8 @@
 // "rw" never creates a missing file, "rwc" may. Destruction closes the connection and
 // removes its name; copies of database() must be released before that.
 //
-// SQLite's open(2) is replaced (its other system calls are its own), for every connection of
-// this process: every file SQLite opens (a database, its journal, write-ahead log and shared
+// SQLite's open(2) is replaced (its other system calls are its own but lstat, below), for
+// every connection of this process: every file SQLite opens (a database, its journal, write-ahead log and shared
 // memory) is opened without waiting and judged by what was opened. A FIFO, socket or block
 // device is refused (a FIFO that a member of the site planted at such a name would otherwise
 // block the program for good); plain files, folders (SQLite syncs a new journal's folder) and
@@ -23,6 +23,11 @@
 // (DatabaseSideFiles::trusted), are refused, such a journal set aside first where this user
 // may move it. A link at a side file's name is refused by SQLite itself. The statement that
 // needed the file fails with SQLITE_CANTOPEN; explainRefusal() names the file and why.
+//
+// A database named through a folder's descriptor (/proc/self/fd/N/DKR.MDB, for a program that
+// works in the folder it judged) stays so named: SQLite's lstat, with which it follows the
+// links in a name, takes such a descriptor's entry for the folder it stands for, so SQLite
+// finds the file and its side files through the descriptor, never by the folder's path.
 //
 // All of this rests on Qt's SQLite driver calling the same SQLite library as this one (the
 // system's libsqlite3, which the driver links here): a driver built with a SQLite of its own

@@ -7,7 +7,8 @@
 # keeps what the build folder was configured with (a Release or sanitized folder stays so);
 # a new folder gets RelWithDebInfo, with both off. DESKORA_TEST_OBJECTS_FROM names a build
 # folder of the same sources, built already, whose test objects the tests link (as CI's second
-# build does; cmake/Deskora.cmake).
+# build does; cmake/Deskora.cmake): it holds for this call alone, since this folder has no rule
+# that compiles them, and a call without it (or with it empty) compiles the tests' own objects.
 # DESKORA_JOBS=N runs N compilers at once instead of one per processor: a machine short of
 # memory or processors (each compiler of a window's source takes hundreds of megabytes)
 # builds with fewer.
@@ -28,7 +29,7 @@ cached() {
 type=${CMAKE_BUILD_TYPE:-$(cached CMAKE_BUILD_TYPE)}
 werror=${DESKORA_WERROR:-$(cached DESKORA_WERROR)}
 sanitize=${DESKORA_SANITIZE:-$(cached DESKORA_SANITIZE)}
-objects=${DESKORA_TEST_OBJECTS_FROM:-$(cached DESKORA_TEST_OBJECTS_FROM)}
+objects=${DESKORA_TEST_OBJECTS_FROM:-}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${type:-RelWithDebInfo}" \
     -DDESKORA_WERROR="${werror:-OFF}" -DDESKORA_SANITIZE="${sanitize:-OFF}" \
     -DDESKORA_TEST_OBJECTS_FROM="$objects" >/dev/null

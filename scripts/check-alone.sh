@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Compiles each changed source of a library alone, as a build without unity batches or
-# precompiled headers would (a syntax check, no object): a library's sources are built a few at
-# a time as one unit (DESKORA_UNITY), where a source that leaves out an include its batch-mates
-# make still compiles, and so does one that leaves out a header of the precompiled set. A
-# changed header is checked alone too, with the flags of its own source (files are named after
-# their class), so that every header includes what it uses. A program's, a test's or a
-# benchmark's source is compiled alone by every build already.
+# precompiled headers would (a syntax check, no object), with warnings as errors as in CI's
+# builds: a library's sources are built as one unit (DESKORA_UNITY), where a source that leaves
+# out an include another source of its library makes still compiles, and so does one that
+# leaves out a header of the precompiled set. A changed header is checked alone too, with the
+# flags of its own source (files are named after their class), so that every header includes
+# what it uses, and so is every source and header of a library that includes a changed header,
+# directly or through other headers: it may have relied on what that header included or
+# declared. A program's, a test's or a benchmark's source is compiled alone by every build
+# already.
 #   scripts/check-alone.sh [BASE]
 # checks the sources and headers changed since the commit BASE (a branch, tag or hash),
 # uncommitted and new files included. Without BASE: since the first parent of the newest merge
@@ -50,15 +53,91 @@ trap 'rm -f "$list" "$commands" "$targets"' EXIT
 {
     git diff --name-only --diff-filter=d "$base" --
     git ls-files --others --exclude-standard
-} | grep -E '\.(cpp|h)$' | sort -u | sed "s|^|$top/|" >"$list" || true
+} | grep -E '\.(cpp|h)$' | sort -u >"$list" || true
+# With each changed header, the sources and headers that include it, directly or through other
+# headers of the project: an unchanged source may have relied on what a changed header included
+# or declared, and within its library's one unit another source may still bring it. A quoted
+# include names a file beside its includer, else one of the project's of that name (or ending
+# in that path) in an include folder.
+if grep -q '\.h$' "$list"; then
+    {
+        git ls-files -- '*.cpp' '*.h'
+        git ls-files --others --exclude-standard -- '*.cpp' '*.h'
+    } | sort -u >"$list.files"
+    # "file:#include "name"" for each quoted include of the project's files (a file deleted
+    # but not yet from the index has none).
+    xargs -r -d '\n' grep -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' <"$list.files" >"$list.includes" 2>/dev/null || true
+    awk -v files="$list.files" -v changed="$list" '
+        function folder(path) { return path ~ /\// ? substr(path, 1, match(path, /\/[^\/]*$/) - 1) : "" }
+        function base(path) { return substr(path, match(path, /[^\/]*$/)) }
+        # a/b/../c -> a/c, ./a -> a
+        function tidy(path,   parts, n, i, out, k) {
+            n = split(path, parts, "/")
+            k = 0
+            for (i = 1; i <= n; ++i) {
+                if (parts[i] == "" || parts[i] == ".")
+                    continue
+                if (parts[i] == ".." && k > 0 && out[k] != "..")
+                    --k
+                else
+                    out[++k] = parts[i]
+            }
+            path = ""
+            for (i = 1; i <= k; ++i)
+                path = path (i > 1 ? "/" : "") out[i]
+            return path
+        }
+        BEGIN {
+            while ((getline path < files) > 0) {
+                known[path] = 1
+                named[base(path)] = named[base(path)] " " path
+            }
+            while ((getline path < changed) > 0)
+                if (path ~ /\.h$/)
+                    queue[++last] = path
+        }
+        {
+            colon = index($0, ":")
+            file = substr($0, 1, colon - 1)
+            name = $0
+            sub(/^[^"]*"/, "", name)
+            sub(/".*$/, "", name)
+            beside = tidy(folder(file) "/" name)
+            if (beside in known) {
+                includers[beside] = includers[beside] " " file
+                next
+            }
+            n = split(named[base(name)], candidates, " ")
+            for (i = 1; i <= n; ++i)
+                if (candidates[i] == name || substr(candidates[i], length(candidates[i]) - length(name)) == "/" name)
+                    includers[candidates[i]] = includers[candidates[i]] " " file
+        }
+        END {
+            for (first = 1; first <= last; ++first) {
+                if (queue[first] in seen)
+                    continue
+                seen[queue[first]] = 1
+                n = split(includers[queue[first]], found, " ")
+                for (i = 1; i <= n; ++i) {
+                    print found[i]
+                    if (found[i] ~ /\.h$/)
+                        queue[++last] = found[i]
+                }
+            }
+        }' "$list.includes" >>"$list"
+    rm -f "$list.files" "$list.includes"
+    sort -u -o "$list" "$list"
+fi
+sed -i "s|^|$top/|" "$list"
 if ! [ -s "$list" ]; then
     echo "check-alone.sh: no source changed since $(git rev-parse --short "$base")"
     exit 0
 fi
 
 # The compiler launcher (a cache) is left out: it does not keep syntax checks.
+# Warnings are errors, as in CI's builds.
 env -u CMAKE_CXX_COMPILER_LAUNCHER cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DDESKORA_UNITY=OFF -DDESKORA_PRECOMPILE=OFF -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
+    -DDESKORA_UNITY=OFF -DDESKORA_PRECOMPILE=OFF -DDESKORA_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
 cmake -DBUILD="$build" -DLIST="$list" -DCOMMANDS="$commands" -DTARGETS="$targets" -P "$top/scripts/alone-commands.cmake"
 if ! [ -s "$commands" ]; then
     echo "check-alone.sh: no source or header of a library changed since $(git rev-parse --short "$base")"
@@ -111,7 +190,7 @@ if ! {
     echo "check-alone.sh: making the generated files failed" >&2
     exit 1
 fi
-echo "check-alone.sh: $(wc -l <"$commands") sources and headers of libraries changed since $(git rev-parse --short "$base"), each compiled alone"
+echo "check-alone.sh: $(wc -l <"$commands") sources and headers of libraries changed since $(git rev-parse --short "$base") or including a changed header, each compiled alone"
 if ! (cd "$build" && xargs -d '\n' -n 1 -P "$jobs" sh -c <"$commands"); then
     echo "check-alone.sh: a source or header above does not compile alone: it leaves out an include it needs" >&2
     exit 1

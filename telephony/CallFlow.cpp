@@ -177,6 +177,12 @@ bool CallFlow::beginCall(const TelephonySettings::ServiceHours &hours)
         log(QStringLiteral("Waiting for Call"), 5);
         return false;
     }
+    // The folder before anything is read from it: a hold file in a folder others may write
+    // could be anyone's.
+    if (const Result<QString> folder = judgedDataFolder(); !folder) {
+        callDatabaseRefused(folder.reason());
+        return false;
+    }
     if (const QString because = notAvailableBecause(hours); !because.isEmpty()) {
         // Shown at linewatch's usual detail: a line closed by its settings is the site's to
         // set right, and the message the caller hears names nothing.
@@ -233,19 +239,22 @@ QString CallFlow::notAvailableBecause(const TelephonySettings::ServiceHours &hou
 
 bool CallFlow::OpenCallDatabase()
 {
-    const Result<QString> folder = judgedDataFolder();
     Result<std::unique_ptr<Database>> opened =
-        folder ? Database::open(IniFile::findFile(*folder, QStringLiteral("DKR.MDB")))
-               : Result<std::unique_ptr<Database>>(folder.outcome());
-    if (opened) {
-        m_db = opened.take();
-        return true;
+        Database::open(IniFile::findFile(DataDirectory(), QStringLiteral("DKR.MDB")));
+    if (!opened) {
+        callDatabaseRefused(opened.reason());
+        return false;
     }
-    log(QStringLiteral("Error Opening Database: ") + opened.reason(), 1);
+    m_db = opened.take();
+    return true;
+}
+
+void CallFlow::callDatabaseRefused(const QString &reason)
+{
+    log(QStringLiteral("Error Opening Database: ") + reason, 1);
     play(QStringLiteral("Error"));
     hangUp();
     log(QStringLiteral("Waiting for Call"), 5);
-    return false;
 }
 
 void CallFlow::CloseCallDatabase()
@@ -255,29 +264,29 @@ void CallFlow::CloseCallDatabase()
     m_db.reset();
 }
 
-QString CallFlow::DataDirectory()
+QString CallFlow::DataDirectory() const
 {
-    if (m_dataDirectory.isEmpty()) {
-        QString folder = setting(SettingKeys::FilesDatabase, m_programDir);
-        if (!folder.endsWith(QLatin1Char('\\')) && !folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        m_dataDirectory = folder;
-    }
     return m_dataDirectory;
 }
 
 Result<QString> CallFlow::judgedDataFolder()
 {
+    // Judged again at every call and every check, whether or not DKR.INI names another: a
+    // folder the site used may since have been opened to others, and whatever is in it then
+    // could be anyone's. The trace tells a refusal once, and again only when it changes or
+    // after the folder served again.
     const QString folder = setting(SettingKeys::FilesDatabase, m_programDir);
-    if (folder != m_judgedFolder) {
-        m_judgedFolder = folder;
-        const Outcome usable = CheckDataFolder(folder);
-        m_folderRefused = usable ? QString() : usable.reason();
-        if (!usable)
+    const Outcome usable = CheckDataFolder(folder);
+    if (!usable) {
+        m_dataDirectory.clear();
+        if (usable.reason() != m_folderRefused) {
+            m_folderRefused = usable.reason();
             log(QStringLiteral("Data Folder Refused: ") + m_folderRefused, 1);
+        }
+        return Outcome::refused(usable.reason());
     }
-    if (!m_folderRefused.isEmpty())
-        return Outcome::refused(m_folderRefused);
+    m_folderRefused.clear();
+    m_dataDirectory = folder;
     return folder;
 }
 

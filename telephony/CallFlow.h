@@ -89,12 +89,17 @@ protected:
     // service): empty when it may, else why not for the log (which hold, which day or hour
     // settings with their values).
     QString notAvailableBecause(const TelephonySettings::ServiceHours &hours);
+    // Opens the call's database in the folder beginCall judged; when it cannot, says so, plays
+    // the error, hangs up and gives false.
     bool OpenCallDatabase();
     void CloseCallDatabase();
-    QString DataDirectory();
+    // The data folder of the call or check in progress: the one judgedDataFolder last let the
+    // line use (its hold file, DKR.MDB, DKRLOG.MDB); empty while it is refused.
+    QString DataDirectory() const;
     // The data folder DKR.INI's [Files] Database names now, judged as a site's folder
-    // (CheckDataFolder) whenever it names another: a line works only in a folder the programs
-    // may use. Refused where it may not be used, the trace naming why at each new judgement.
+    // (CheckDataFolder) at every call and every check: a line works only in a folder the
+    // programs may use now, whatever it was when the line last worked in it. Refused where it
+    // may not be used, the trace naming why once while the refusal stays the same.
     Result<QString> judgedDataFolder();
     bool InitPerson();
     Database &db();
@@ -158,6 +163,8 @@ private:
     void runRing();
     void ringFailed(const CallError &error);
     void startLine(const QString &startParam);
+    // The call ends without its database: why in the trace, the error played, the line hung up.
+    void callDatabaseRefused(const QString &reason);
 
     VoiceManager &m_manager;
     Kind m_kind;
@@ -166,8 +173,7 @@ private:
     VoiceLine *m_voice = nullptr;
     QString m_dataDirectory;
     QString m_settingsRefused;
-    // The data folder last judged and the judgement's refusal (empty: it may be used).
-    std::optional<QString> m_judgedFolder;
+    // The data folder's refusal last told in the trace (empty: it was last found usable).
     QString m_folderRefused;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Reservation> m_reservation;

@@ -81,6 +81,16 @@ bool shows(const QImage &bar, const QImage &text)
     return false;
 }
 
+// The window the X server holds as active, as xprop prints it on the root window.
+QString activeWindow()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    if (!xprop.waitForFinished(10000))
+        return QStringLiteral("unknown");
+    return QString::fromUtf8(xprop.readAllStandardOutput()).section(QLatin1Char('#'), 1).trimmed();
+}
+
 } // namespace
 
 QString ServerTitle(QWidget *window)
@@ -103,33 +113,58 @@ QString ServerTitle(QWidget *window)
     return QString::fromUtf8(text);
 }
 
-QImage WholeTitleText(const QString &title, QString *drawn, int settleMs)
+QImage WholeTitleText(const QString &title, QString *drawn, QString *fault, int settleMs)
 {
     QWidget wide;
     wide.setWindowTitle(title);
     wide.resize(std::min(1000, QGuiApplication::primaryScreen()->availableGeometry().width() - 40), 60);
     wide.show();
+    // Each step has the whole settle time of its own: a slow step on a busy machine leaves the
+    // next one its time.
+    if (!QTest::qWaitForWindowExposed(&wide, settleMs)) {
+        *fault = QStringLiteral("the wide window was not shown within %1 ms").arg(settleMs);
+        return QImage();
+    }
     // A window shown as the window manager itself starts may be passed over by it: the
-    // activation is asked again until it is given, for as long as a check may wait.
-    const QDeadlineTimer deadline(settleMs);
-    if (!QTest::qWaitForWindowExposed(&wide, settleMs))
-        return QImage();
-    do
+    // activation is asked again until it is given, and now and then the window is shown anew,
+    // which hands it to the window manager once more.
+    const QDeadlineTimer activated(settleMs);
+    for (int asked = 1; !activated.hasExpired(); ++asked) {
         wide.activateWindow();
-    while (!QTest::qWaitForWindowActive(&wide, 500) && !deadline.hasExpired());
-    if (!wide.isActiveWindow())
+        if (QTest::qWaitForWindowActive(&wide, 500))
+            break;
+        if (asked % 8 == 0) {
+            wide.hide();
+            wide.show();
+            // Not exposed by the deadline: the loop ends and the activation's fault says so.
+            if (!QTest::qWaitForWindowExposed(&wide, int(std::max<qint64>(activated.remainingTime(), 1))))
+                continue;
+        }
+    }
+    if (!wide.isActiveWindow()) {
+        *fault = QStringLiteral("the wide window never had the keyboard within %1 ms (the server's active window: %2)")
+                     .arg(settleMs)
+                     .arg(activeWindow());
         return QImage();
+    }
     *drawn = ServerTitle(&wide);
     // Read again until two pictures agree: the window manager draws the active frame in its
     // own time.
     QImage text, before;
-    while (!deadline.hasExpired()) {
+    int reads = 0;
+    const QDeadlineTimer drawnBy(settleMs);
+    while (reads < 2 || !drawnBy.hasExpired()) {
         text = titleText(titleBar(&wide));
+        ++reads;
         if (!text.isNull() && text == before)
             return text;
         before = text;
         QTest::qWait(50);
     }
+    *fault = QStringLiteral("no two of %1 pictures of the wide window's title bar agreed within %2 ms (the last: %3)")
+                 .arg(reads)
+                 .arg(settleMs)
+                 .arg(text.isNull() ? QStringLiteral("no text in a frame") : QStringLiteral("%1 px of text").arg(text.width()));
     return QImage();
 }
 

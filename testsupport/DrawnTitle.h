@@ -15,8 +15,10 @@ QString ServerTitle(QWidget *window);
 // The picture of the text of `title` as the window manager draws it where it has room enough:
 // in the title bar of an active window far wider than the title. `drawn` takes the title the
 // server holds for that window (the program's name follows a title that does not end in it).
-// Null when the window manager drew nothing within `settleMs`.
-QImage WholeTitleText(const QString &title, QString *drawn, int settleMs);
+// Null when the window manager drew nothing within `settleMs`, with `fault` saying why: the
+// window was not shown, never had the keyboard, or its title bar never showed the same text
+// twice.
+QImage WholeTitleText(const QString &title, QString *drawn, QString *fault, int settleMs);
 
 // What is wrong with `window`'s title bar: it does not show `whole` (WholeTitleText of its
 // title) whole within `settleMs`, as a title the frame cut never does. Empty when it does.

@@ -15,7 +15,12 @@
 #include <cstdio>
 #include <dirent.h>
 #include <grp.h>
+#include <pwd.h>
+#include <map>
 #include <memory>
+#include <sched.h>
+#include <set>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,9 +107,116 @@ QSet<QString> unreachable(uid_t uid, gid_t gid, gid_t group, const QStringList &
     return closed;
 }
 
+// A user database of the test program's own: copies of /etc/passwd and /etc/group, mounted over
+// the machine's in a mount namespace that only this test program and what it starts from now on
+// see, with an entry for every user the test acts as that the machine's lacks. The copies are
+// written in place as users are added: the mounts hold the copies' files, not their names.
+class OwnUserDatabase
+{
+public:
+    // Gives `uid` an entry (primary group `gid`) and a place in the listing of `group`, unless
+    // the user database has an entry for it already; false where that could not be done.
+    bool give(uid_t uid, gid_t gid, gid_t group)
+    {
+        if (::getpwuid(uid) || m_given.count(uid))
+            return true;
+        if (!m_mounted && !mount())
+            return false;
+        const QByteArray name = "dk" + QByteArray::number(uid);
+        m_given.insert(uid);
+        m_users += name + ":x:" + QByteArray::number(uid) + ':' + QByteArray::number(gid) + "::/nonexistent:/bin/sh\n";
+        m_groups[gid];
+        if (group != gid)
+            m_groups[group].append(name);
+        return write(QStringLiteral("passwd"), m_passwd + m_users) && write(QStringLiteral("group"), groupText());
+    }
+
+private:
+    bool mount()
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return false;
+        if (!m_dir.isValid())
+            return false;
+        for (const char *file : {"passwd", "group"}) {
+            const QString system = QStringLiteral("/etc/") + QLatin1String(file);
+            QFile from(system);
+            if (!from.open(QIODevice::ReadOnly))
+                return false;
+            QByteArray text = from.readAll();
+            if (!text.isEmpty() && !text.endsWith('\n'))
+                text += '\n';
+            (QByteArray(file) == "passwd" ? m_passwd : m_group) = text;
+            const QString copy = m_dir.filePath(QLatin1String(file));
+            if (!write(QLatin1String(file), text))
+                return false;
+            ::chmod(QFile::encodeName(copy).constData(), 0644);
+            if (::mount(QFile::encodeName(copy).constData(), QFile::encodeName(system).constData(), nullptr, MS_BIND,
+                        nullptr)
+                != 0)
+                return false;
+        }
+        m_mounted = true;
+        return true;
+    }
+
+    // The machine's groups with the test's users in the listings they were given, and a group
+    // of each number that the machine's lacks.
+    QByteArray groupText() const
+    {
+        QByteArray text;
+        std::set<gid_t> found;
+        for (const QByteArray &line : m_group.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QList<QByteArray> fields = line.split(':');
+            bool isNumber = false;
+            const gid_t gid = fields.size() >= 4 ? gid_t(fields.at(2).toUInt(&isNumber)) : 0;
+            if (isNumber && m_groups.count(gid) && !found.count(gid)) {
+                found.insert(gid);
+                QByteArrayList listed = fields.at(3).isEmpty() ? QByteArrayList() : fields.at(3).split(',');
+                listed += m_groups.at(gid);
+                fields[3] = listed.join(',');
+            }
+            text += fields.join(':') + '\n';
+        }
+        for (const auto &[gid, listed] : m_groups) {
+            if (!found.count(gid))
+                text += "dk" + QByteArray::number(gid) + ":x:" + QByteArray::number(gid) + ':' + listed.join(',') + '\n';
+        }
+        return text;
+    }
+
+    // Writes the copy `file` in place.
+    bool write(const QString &file, const QByteArray &text)
+    {
+        QFile copy(m_dir.filePath(file));
+        return copy.open(QIODevice::WriteOnly | QIODevice::Truncate) && copy.write(text) == text.size();
+    }
+
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/deskora-user-database-XXXXXX")};
+    bool m_mounted = false;
+    QByteArray m_passwd;
+    QByteArray m_group;
+    QByteArray m_users;
+    std::set<uid_t> m_given;
+    std::map<gid_t, QByteArrayList> m_groups;
+};
+
+OwnUserDatabase &ownUserDatabase()
+{
+    static OwnUserDatabase database;
+    return database;
+}
+
 } // namespace
 
 namespace SiteUser {
+
+bool giveEntry(uid_t uid, gid_t gid, gid_t group)
+{
+    return ::geteuid() != 0 || ownUserDatabase().give(uid, gid, group);
+}
 
 bool become(uid_t uid, gid_t gid, gid_t group)
 {
@@ -114,6 +226,7 @@ bool become(uid_t uid, gid_t gid, gid_t group)
 
 Child start(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<int()> &body)
 {
+    giveEntry(uid, gid, group);
     int out[2];
     if (::pipe(out) != 0)
         return {};
@@ -166,6 +279,7 @@ int wait(const Child &child)
 void startProgram(QProcess &process, uid_t uid, gid_t gid, gid_t group, mode_t mask, const QString &program,
                   const QStringList &arguments, QProcessEnvironment environment)
 {
+    giveEntry(uid, gid, group);
     Copies &made = copies();
     // What the program loads: its libraries, those put before them and theirs; and the files
     // the sanitizers read at its end.

@@ -24,6 +24,15 @@ struct Child
     int output = -1; // what it prints (standard output and error), to be read
 };
 
+// Gives the user `uid` an entry in the user database (primary group `gid`, listed in `group`)
+// where it has none: a user of a site is one the user database knows, and one known by a
+// number alone is nobody's fellow. The entry lives in copies of /etc/passwd and /etc/group
+// mounted over the machine's in a mount namespace of the test program's own (made at the first
+// entry, from the thread that calls it: call it from the test's own thread), so the machine is
+// left as it was found. Every start below gives the user it starts its entry so; a test gives
+// one itself to a user it only makes owner of a file (chown). False where it could not be
+// given; true, doing nothing, where this is not root.
+bool giveEntry(uid_t uid, gid_t gid, gid_t group);
 // Makes the calling process (a child forked for the purpose) the user `uid` with the primary
 // group `gid` and the one other group `group`, as setpriv --reuid --regid --groups does; false
 // when the system refused.

@@ -40,6 +40,8 @@ QList<int> &testEnds()
 
 SiteUserProgram::SiteUserProgram(uid_t uid, gid_t group, Serve serve)
 {
+    if (::geteuid() == 0)
+        SiteUser::giveEntry(uid, uid, group);
     int to[2];
     int from[2];
     if (::pipe(to) != 0 || ::pipe(from) != 0)

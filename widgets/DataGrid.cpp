@@ -27,6 +27,34 @@ constexpr int SelectAllBandTwips = 225;
 const QString KeyboardTrap = QStringLiteral("Keyboard Trap");
 } // namespace
 
+namespace {
+
+// At an end that stores nothing (EndStoresNothing) no row is written: the row being edited
+// is said on standard error, with what it holds, and given up. True at such an end.
+bool givenUpAsNothingIsStored(DataGrid &grid, GridView &view)
+{
+    if (!EndStoresNothing())
+        return false;
+    GridModel *model = grid.model();
+    const int row = model->pendingRow();
+    if (row >= 0) {
+        view.commitOpenEditor(); // what was typed into the open cell is told too
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString text = model->data(model->index(row, column), Qt::DisplayRole).toString();
+            if (!text.isEmpty())
+                cells.append(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() + QStringLiteral(" \"")
+                             + text + QLatin1Char('"'));
+        }
+        TellNotStored(QStringLiteral("a row of the grid in window \"") + grid.window()->windowTitle() + QLatin1Char('"'),
+                      cells);
+    }
+    grid.giveUpPending();
+    return true;
+}
+
+} // namespace
+
 DataGrid::DataGrid(QWidget *parent)
     : QWidget(parent), m_model(new GridModel(this)), m_view(new GridView(this)), m_caption(new QLabel(this)),
       m_fontChooser([](QWidget *grid) { SetGridFont(grid); })
@@ -345,6 +373,8 @@ bool DataGrid::toldUnlessWritten(const Outcome &written)
 
 Outcome DataGrid::writeRow()
 {
+    if (givenUpAsNothingIsStored(*this, *m_view))
+        return Outcome::done();
     // Without the refused cell's value the row would be stored with one the user never gave.
     if (!m_view->commitOpenEditor())
         return Outcome::refused(QString());
@@ -386,6 +416,8 @@ bool DataGrid::setCellValue(int row, const QString &field, const QVariant &value
 
 bool DataGrid::submitWithErrorBox()
 {
+    if (givenUpAsNothingIsStored(*this, *m_view))
+        return true;
     for (Outcome written = m_model->submitPending(); !written; written = m_model->submitPending()) {
         if (written.isRefused()) {
             // Another user's change, a name taken, a locked database, a note without its

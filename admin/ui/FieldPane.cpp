@@ -6,6 +6,7 @@
 #include "LevelPage.h"
 #include "Translate.h"
 #include "Prompt.h"
+#include "Shutdown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,6 +99,7 @@ void FieldPane::bind(QWidget *control, std::function<QString()> get, std::functi
 
 void FieldPane::bind(QLineEdit *box)
 {
+    connect(box, &QLineEdit::textEdited, this, &FieldPane::noteEdit);
     bind(
         box, [box] { return box->text(); },
         [box](const QString &text) {
@@ -115,12 +117,14 @@ void FieldPane::bind(QLabel *label)
 
 void FieldPane::bindText(QComboBox *list)
 {
+    connect(list, &QComboBox::currentTextChanged, this, &FieldPane::noteEdit);
     bind(
         list, [list] { return list->currentText(); }, [list](const QString &text) { list->setCurrentText(text); });
 }
 
 void FieldPane::bindPosition(QComboBox *list)
 {
+    connect(list, &QComboBox::currentIndexChanged, this, &FieldPane::noteEdit);
     bind(
         list, [list] { return QString::number(list->currentIndex()); },
         [list](const QString &text) { list->setCurrentIndex(text.toInt()); });
@@ -128,6 +132,7 @@ void FieldPane::bindPosition(QComboBox *list)
 
 void FieldPane::bind(QCheckBox *box)
 {
+    connect(box, &QCheckBox::stateChanged, this, &FieldPane::noteEdit);
     // The grayed state stands for a set flag: that is how the pane shows it at load.
     bind(
         box,
@@ -183,6 +188,14 @@ Database *FieldPane::beginSave()
     if (!m_loaded || !db)
         return nullptr;
     takeShown();
+    if (EndStoresNothing()) {
+        QStringList what;
+        for (const QString &field : m_fields.changed())
+            what.append(fieldCaption(field) + QStringLiteral(" \"") + m_fields.shown(field) + QLatin1Char('"'));
+        TellNotStored(QStringLiteral("record window \"") + caption() + QLatin1Char('"'), what);
+        m_fields.acceptAll(); // told once: the window is going
+        return nullptr;
+    }
     return db;
 }
 
@@ -208,6 +221,26 @@ void FieldPane::saveNow(const QString &procedure)
         saved = save();
     if (saved.isRefused() && !saved.reason().isEmpty())
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
+}
+
+QStringList FieldPane::unsavedFields() const
+{
+    QStringList captions;
+    for (const Binding &b : std::as_const(m_bindings)) {
+        if (!m_fields.contains(b.name) || b.get() == m_fields.remembered(b.name))
+            continue;
+        const QString caption = fieldCaption(b.name);
+        if (!captions.contains(caption))
+            captions.append(caption);
+    }
+    return captions;
+}
+
+void FieldPane::noteEdit()
+{
+    // A load sets every control: no edit of the user's.
+    if (m_loaded)
+        emit edited();
 }
 
 void FieldPane::showRemembered()

@@ -32,6 +32,7 @@ public:
     QList<Page> pages() const override { return m_pages; }
     // The shown and remembered values (after load(), or after takeShown() in a save).
     const ChangedFields &fields() const { return m_fields; }
+    QStringList unsavedFields() const override;
 
 protected:
     // A new page under the window's page parent, hidden until the window places it in its
@@ -68,8 +69,11 @@ protected:
     void showLoaded(const QString &storedLevel = QString());
     bool isLoaded() const { return m_loaded; }
     // The connection a save writes through, the controls' values taken; nullptr when there is
-    // nothing to save (no row loaded, no database).
+    // nothing to save (no row loaded, no database) or the program ends storing nothing (then
+    // the changed fields are said on standard error, with what they held, and given up).
     Database *beginSave();
+    // The caption that names the field `control` shows, as the record names it.
+    virtual QString fieldCaption(const QString &control) const = 0;
 
     // After a save: every control shows its field's value, so that the fields whose save
     // another desk's change refused show what that desk stored while the others keep what
@@ -91,6 +95,9 @@ protected:
     QWidget *m_pageParent;
 
 private:
+    // A bound control changed: edited() once the pages show a loaded record.
+    void noteEdit();
+
     struct Binding
     {
         QString name;

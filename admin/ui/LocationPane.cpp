@@ -187,3 +187,8 @@ void LocationPane::cmdRestrict_Click(int index)
     editor.AssetKey = asset;
     editor.exec();
 }
+
+QString LocationPane::fieldCaption(const QString &control) const
+{
+    return AssetRecord::fieldCaption(control);
+}

@@ -22,6 +22,9 @@ public slots:
     // location, each in its editor, modal.
     void cmdRestrict_Click(int index);
 
+protected:
+    QString fieldCaption(const QString &control) const override;
+
 private:
     int assetNumber() const;
 

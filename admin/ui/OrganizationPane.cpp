@@ -80,3 +80,8 @@ void OrganizationPane::cmdOrgSelectPersons_Click()
     editor.KeyName = m_name;
     editor.exec();
 }
+
+QString OrganizationPane::fieldCaption(const QString &control) const
+{
+    return OrganizationRecord::fieldCaption(control);
+}

@@ -19,6 +19,9 @@ public slots:
     // The link editor of the persons who belong to the organization, modal.
     void cmdOrgSelectPersons_Click();
 
+protected:
+    QString fieldCaption(const QString &control) const override;
+
 private:
     QString m_name;
 };

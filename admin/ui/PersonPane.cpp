@@ -361,3 +361,8 @@ bool PersonPane::eventFilter(QObject *watched, QEvent *event)
     }
     return FieldPane::eventFilter(watched, event);
 }
+
+QString PersonPane::fieldCaption(const QString &control) const
+{
+    return PersonRecord::fieldCaption(control);
+}

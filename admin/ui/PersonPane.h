@@ -40,6 +40,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QString fieldCaption(const QString &control) const override;
 
 private:
     void closePickList();

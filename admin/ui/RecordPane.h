@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -37,8 +38,16 @@ public:
     virtual QList<Page> pages() const = 0;
     // The window caption for the record.
     virtual QString caption() const = 0;
+    // The fields changed since the last load or save, by the captions the user knows them by,
+    // each once: what a save that does not go through leaves unstored. A grid's row being
+    // edited is not among them: the grid tells of it itself.
+    virtual QStringList unsavedFields() const = 0;
+    // Whether the pages show values not stored.
+    bool holdsChanges() const { return !unsavedFields().isEmpty(); }
 
 signals:
+    // The user changed a value on the pages, stored or not (holdsChanges() tells).
+    void edited();
     // An edit is pending that losing the focus must save.
     void paneChanged();
 };

@@ -5,6 +5,7 @@
 // the adaptor, the database or a setting failed (CALLHOP.LOG says which).
 
 #include "CallhopProgram.h"
+#include "OutsideEnds.h"
 #include "RuntimeFolder.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@ int main(int argc, char *argv[])
 {
     const RuntimeFolder runtime;
     QApplication app(argc, argv);
+    // The run keeps the event loop from running: a signal ends it at once from a thread of
+    // its own, as a kill would, its end hooks run.
+    InstallOutsideEnds(SignalEnd::AtOnce);
     CallhopProgram program;
     return program.run();
 }

@@ -7,7 +7,9 @@
 // tests'). It runs until its window is closed, or until the adaptor fails (exit code 1).
 
 #include "CallhopcProgram.h"
+#include "OutsideEnds.h"
 #include "RuntimeFolder.h"
+#include "Shutdown.h"
 
 #include <QApplication>
 
@@ -15,6 +17,9 @@ int main(int argc, char *argv[])
 {
     const RuntimeFolder runtime;
     QApplication app(argc, argv);
+    InstallProgramEnd();
+    // Between its passes, from the event loop.
+    InstallOutsideEnds(SignalEnd::Unload);
     CallhopcProgram program;
     if (const std::optional<int> code = program.start(QCoreApplication::arguments().mid(1)))
         return *code;

@@ -44,7 +44,8 @@ CallhopcProgram::CallhopcProgram()
     window->setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window->resize(338, 42);
     window->onClose = [this] {
-        if (m_log)
+        // Nothing goes into a gateway folder that may no longer be used, the last line either.
+        if (m_log && gatewayUsable())
             m_log->PostMessage(QStringLiteral("Closed"));
         m_timer.stop();
         QCoreApplication::exit(m_exitCode);
@@ -75,18 +76,14 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     }
 
     Clock &clock = Clock::instance();
+    m_directory = directory;
     m_log = std::make_unique<CallHopLog>(directory, clock);
     const auto show = ShowOnLabel(AddMessageLabel(m_window.get()));
+    m_show = show;
     m_log->setShow(show);
 
-    // The folder first: its log lies in the gateway folder, below every folder the check may
-    // refuse, where nobody looks for why. A refusal is said in the window and, started by hand,
-    // where the person looks.
-    if (const Outcome usable = CheckGatewayFolder(directory); !usable) {
-        show(usable.reason());
-        std::fprintf(stderr, "callhopc: %s\n", qPrintable(usable.reason()));
+    if (!gatewayUsable())
         return 1;
-    }
 
     // A setting held to its range is said in the program's own log.
     SetSettingsLog([this](const QString &line) { m_log->PostMessage(line); });
@@ -135,8 +132,31 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     return std::nullopt;
 }
 
+bool CallhopcProgram::gatewayUsable()
+{
+    // Judged before anything is taken from the folder or written into it, at the start and at
+    // every pass: a folder opened to others since the last pass could hold anyone's request.
+    // Its log lies in the gateway folder, below every folder the check may refuse, where nobody
+    // looks for why. A refusal is said in the window and, started by hand, where the person
+    // looks; once while it stays the same, as the passes that find it refused do nothing else.
+    const Outcome usable = CheckGatewayFolder(m_directory);
+    if (usable) {
+        m_folderRefused.clear();
+        return true;
+    }
+    if (usable.reason() != m_folderRefused) {
+        m_folderRefused = usable.reason();
+        m_show(m_folderRefused);
+        std::fprintf(stderr, "callhopc: %s\n", qPrintable(m_folderRefused));
+        std::fflush(stderr);
+    }
+    return false;
+}
+
 void CallhopcProgram::pass()
 {
+    if (!gatewayUsable())
+        return;
     if (m_handler->runPass(*m_adaptor) == RequestHandler::PassOutcome::AdaptorFailed) {
         QApplication::beep();
         m_exitCode = 1;

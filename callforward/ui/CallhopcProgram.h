@@ -36,10 +36,18 @@ public:
     int exitCode() const { return m_exitCode; }
 
     QWidget &window() { return *m_window; }
-    // The timer's pass, also for tests.
+    // The timer's pass, also for tests: nothing while the gateway folder may not be used.
     void pass();
 
 private:
+    // Whether the gateway folder may be used now (CheckGatewayFolder); a refusal is told in
+    // the window and on standard error, once while it stays the same.
+    bool gatewayUsable();
+
+    QString m_directory;
+    std::function<void(const QString &)> m_show;
+    // The gateway folder's refusal last told (empty: it was last found usable).
+    QString m_folderRefused;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<CallHopLog> m_log;
     std::unique_ptr<WriterLock> m_lock;

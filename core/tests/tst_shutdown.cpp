@@ -10,12 +10,14 @@
 #include "SiteBuilder.h"
 #include "TestDataDir.h"
 #include "TestFixture.h"
+#include "WatchedClock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdio>
@@ -67,10 +69,10 @@ private:
     int m_saved = -1;
 };
 
-// The check's answer; a failed check (a bad log-off setting) fails the test.
-ShutdownCheck checked()
+// The check's answer at `moment`; a failed check (a bad log-off setting) fails the test.
+ShutdownCheck checked(ShutdownMoment moment = ShutdownMoment::Start)
 {
-    const Result<ShutdownCheck> check = CheckShutdown();
+    const Result<ShutdownCheck> check = CheckShutdown(moment);
     if (!check)
         QTest::qFail(qPrintable(QStringLiteral("CheckShutdown failed: ") + check.reason()), __FILE__, __LINE__);
     return check.valueOr(ShutdownCheck::Continue);
@@ -122,7 +124,7 @@ private slots:
     void missingDatabaseEndsTheProgram_data()
     {
         QTest::addColumn<bool>("display"); // a progress window installed
-        QTest::addColumn<bool>("checkedBefore");
+        QTest::addColumn<bool>("running"); // a check before found the database
         QTest::addColumn<bool>("box");
         QTest::newRow("at the start") << true << false << true;
         QTest::newRow("while the program runs") << true << true << false;
@@ -131,11 +133,11 @@ private slots:
     void missingDatabaseEndsTheProgram()
     {
         QFETCH(bool, display);
-        QFETCH(bool, checkedBefore);
+        QFETCH(bool, running);
         QFETCH(bool, box);
         if (!display)
             SetProgressDisplay(nullptr);
-        if (checkedBefore)
+        if (running)
             QCOMPARE(checked(), ShutdownCheck::Continue);
         QVERIFY(QFile::remove(QDir(m_site->dataDir()).filePath(QStringLiteral("DKR.MDB"))));
         const QString message =
@@ -145,7 +147,7 @@ private slots:
         QElapsedTimer real;
         real.start();
         StderrCapture err;
-        QCOMPARE(checked(), ShutdownCheck::Ending);
+        QCOMPARE(checked(running ? ShutdownMoment::Running : ShutdownMoment::Start), ShutdownCheck::Ending);
         QVERIFY(real.elapsed() < 2000); // the wait went through the clock
         QVERIFY(m_prompt->allAnswered());
         if (box) {
@@ -414,13 +416,13 @@ private slots:
         QFETCH(QString, setting);
         QFETCH(int, number);
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), setting));
-        const Result<ShutdownCheck> check = CheckShutdown();
+        const Result<ShutdownCheck> check = CheckShutdown(ShutdownMoment::Start);
         QVERIFY(check.isFailed());
         QCOMPARE(check.outcome().number(), number);
         QVERIFY(!check.reason().isEmpty());
         QVERIFY(!AppControl::quitRequested());
         // Asked again, the setting is read again and fails again.
-        QVERIFY(CheckShutdown().isFailed());
+        QVERIFY(CheckShutdown(ShutdownMoment::Running).isFailed());
     }
 
     void withoutDisplayTheProgramStillEnds()
@@ -430,6 +432,66 @@ private slots:
         QVERIFY(m_site->writeDataFile(QStringLiteral("HOLD.TXT"), "x"));
         QCOMPARE(checked(), ShutdownCheck::Ending);
         QVERIFY(m_display.texts.isEmpty());
+        QVERIFY(AppControl::quitRequested());
+    }
+
+    // While the program runs, the check ends it from under whatever waits, and nobody need be
+    // at the desk: from the moment it decides to end, before the reason's wait, no box comes.
+    // The wait lets events through (the reason is painted), so a timer's box may be asked for
+    // during it: it is passed over, said on standard error, and the wait and the end go on.
+    void noBoxComesDuringTheReasonsWait_data()
+    {
+        QTest::addColumn<QString>("file"); // placed in the data folder; none: DKR.MDB removed
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the hold") << "HOLD.TXT"
+                                  << "Administrative Hold Placed For:";
+        QTest::newRow("the update's marker") << "DBMIGRATE.RUN"
+                                             << "Database Update In Progress";
+        QTest::newRow("a missing database") << ""
+                                            << "cannot be found";
+    }
+    void noBoxComesDuringTheReasonsWait()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        QCOMPARE(checked(), ShutdownCheck::Continue); // the start
+        if (file.isEmpty())
+            QVERIFY(QFile::remove(QDir(m_site->dataDir()).filePath(QStringLiteral("DKR.MDB"))));
+        else
+            QVERIFY(m_site->writeDataFile(file, "Backup"));
+
+        // The wait hears the window system as the progress window's does; a timer of the
+        // test's own asks for a box once the reason is up.
+        WatchedClock waiting(m_clock->now());
+        Clock::setInstance(&waiting);
+        const auto back = qScopeGuard([this] { Clock::setInstance(m_clock); });
+        waiting.setWatch([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        QStringList order;
+        QTimer box;
+        box.setSingleShot(true);
+        box.setInterval(0);
+        connect(&box, &QTimer::timeout, this, [&] {
+            order.append(QStringLiteral("box asked"));
+            const Prompt::Answer answer =
+                Prompt::instance().message(QStringLiteral("Task = Check Wait List"), Prompt::AbortRetryIgnore, Prompt::Critical);
+            order.append(QStringLiteral("box answered %1").arg(int(answer)));
+        });
+        SetWindowUnloader([&] {
+            ++m_unloads;
+            order.append(QStringLiteral("unloaded"));
+        });
+        box.start();
+        // Said where a box nobody sees goes (standard error, through Qt's message handler).
+        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Task = Check Wait List");
+        StderrCapture err; // the missing database's own words
+        QCOMPARE(checked(ShutdownMoment::Running), ShutdownCheck::Ending);
+
+        QVERIFY2(m_display.texts.size() == 1 && m_display.texts.first().contains(reason), qPrintable(m_display.texts.join('/')));
+        // Asked during the wait, before the unload, and answered at once as nobody is asked.
+        QCOMPARE(order, (QStringList{QStringLiteral("box asked"), QStringLiteral("box answered %1").arg(int(Prompt::AnswerIgnore)),
+                                     QStringLiteral("unloaded")}));
+        QVERIFY(m_prompt->records().isEmpty());
+        QVERIFY(waiting.pausedMs() > 10000); // the whole wait went on
         QVERIFY(AppControl::quitRequested());
     }
 

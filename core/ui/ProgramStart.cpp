@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 
+#include "OutsideEnds.h"
 #include "ProgramArt.h"
 #include "QtPrompt.h"
 #include "Shutdown.h"
@@ -27,4 +28,5 @@ void StartSplashProgram(const QString &name, const QString &displayName)
     InstallProgressWindow();
     InstallWindowUnloader();
     InstallProgramEnd();
+    InstallOutsideEnds(SignalEnd::Unload);
 }

@@ -2,6 +2,7 @@
 
 #include "BareWindow.h"
 #include "Clock.h"
+#include "DecliningAnswer.h"
 #include "WholeTitle.h"
 
 #include <QAbstractButton>
@@ -160,22 +161,6 @@ QMessageBox::StandardButton defaultButton(Prompt::Buttons buttons)
     return QMessageBox::Ok;
 }
 
-// The button that means "leave it": Escape and the frame's close press it. Qt's own choice
-// would be the one button of the reject role, which on the error box is Abort, the one that
-// ends the program.
-QMessageBox::StandardButton escapeButton(Prompt::Buttons buttons)
-{
-    switch (buttons) {
-    case Prompt::Ok: return QMessageBox::Ok;
-    case Prompt::YesNo: return QMessageBox::No;
-    case Prompt::AbortRetryIgnore: return QMessageBox::Ignore;
-    case Prompt::OkCancel:
-    case Prompt::YesNoCancel:
-    case Prompt::RetryCancel: return QMessageBox::Cancel;
-    }
-    return QMessageBox::Ok;
-}
-
 // Each button's caption with its underlined letter: Alt and the letter press it. No two
 // buttons of a set share a letter.
 QString mnemonicCaption(QMessageBox::StandardButton button)
@@ -206,7 +191,7 @@ Prompt::Answer answerFor(int button, Prompt::Buttons buttons)
     case QMessageBox::No: return Prompt::AnswerNo;
     default: break;
     }
-    return answerFor(escapeButton(buttons), buttons);
+    return DecliningAnswer(buttons);
 }
 
 QMessageBox::StandardButton buttonFor(Prompt::Answer answer)
@@ -221,6 +206,14 @@ QMessageBox::StandardButton buttonFor(Prompt::Answer answer)
     case Prompt::AnswerNo: return QMessageBox::No;
     }
     return QMessageBox::NoButton;
+}
+
+// The button that means "leave it" (DecliningAnswer, the answer of every box nobody
+// answers): Escape and the frame's close press it. Qt's own choice would be the one button of
+// the reject role, which on the error box is Abort, the one that ends the program.
+QMessageBox::StandardButton escapeButton(Prompt::Buttons buttons)
+{
+    return buttonFor(DecliningAnswer(buttons));
 }
 
 // The window a kiosk's box is asked over: the modal dialog on top, else the window with the

@@ -117,7 +117,7 @@ QWidget *frmIntro::load()
 
     // The check runs before anything is shown: a held site sees only the progress message.
     for (;;) {
-        const Result<ShutdownCheck> check = CheckShutdown();
+        const Result<ShutdownCheck> check = CheckShutdown(ShutdownMoment::Start);
         if (check && *check == ShutdownCheck::Continue)
             break;
         if (check || AppControl::quitRequested()) {

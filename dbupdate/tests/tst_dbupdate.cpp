@@ -91,6 +91,8 @@ private slots:
     void firstInstallationWithoutTemplate();
     void firstInstallationNeverTakesADatabasesPlace_data();
     void firstInstallationNeverTakesADatabasesPlace();
+    void everyFileGoesThroughTheFolderJudged_data();
+    void everyFileGoesThroughTheFolderJudged();
 
     void refusesBadInput_data();
     void refusesBadInput();
@@ -716,6 +718,120 @@ void tst_DbUpdate::pipeAtADatabaseNameIsToldAtOnce()
     QVERIFY2(answer.startsWith(complete ? "ended: " : "stopped: ") && answer.contains(expect.toUtf8()), answer.constData());
     if (!complete)
         QCOMPARE(snapshot(dir(), {QStringLiteral("dbmigrate.LOG")}), before);
+}
+
+void tst_DbUpdate::everyFileGoesThroughTheFolderJudged_data()
+{
+    QTest::addColumn<QString>("site");   // update, first, interrupted
+    QTest::addColumn<QString>("swapAt"); // the step at which the folder's path is pointed elsewhere
+    QTest::addColumn<bool>("stopped");   // the update is stopped midway and puts the old database back
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QStringList>("left"); // what the judged folder holds after the run
+    const QStringList updated{"DKR.BAK", "DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"};
+    const QStringList installed{"DKR.MDB", "dbmigrate.LOG"};
+    const QStringList putBack{"DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"};
+    const int complete = int(DatabaseUpdate::UpdateEnd::Complete);
+    // A member of the site who may rename in the folder above the data folder puts a link to
+    // another folder (one only root may enter) in its place while root's dbmigrate runs.
+    QTest::newRow("an update, swapped as soon as the folder was judged")
+        << QStringLiteral("update") << "Data Folder Judged" << false << complete << updated;
+    QTest::newRow("an update, swapped before the old database is kept")
+        << QStringLiteral("update") << "Before Marker" << false << complete << updated;
+    QTest::newRow("an update stopped midway, swapped before the old database is put back")
+        << QStringLiteral("update") << "Data Folder Judged" << true << int(DatabaseUpdate::UpdateEnd::Stopped) << putBack;
+    QTest::newRow("a first installation, swapped as soon as the folder was judged")
+        << QStringLiteral("first") << "Data Folder Judged" << false << complete << installed;
+    QTest::newRow("a first installation, swapped just before the template is renamed")
+        << QStringLiteral("first") << "Before Template Renamed" << false << complete << installed;
+    QTest::newRow("an interrupted update undone, swapped as soon as the folder was judged")
+        << QStringLiteral("interrupted") << "Data Folder Judged" << false << int(DatabaseUpdate::UpdateEnd::Recovered)
+        << QStringList{"DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"};
+}
+
+// dbmigrate works in the folder it judged: once the judgement is made, a link put in the data
+// folder's place on its path (by whoever may rename in the folder above it) leads no step of
+// the run elsewhere. Nothing is made, renamed, removed or written in the link's target, which
+// holds the same files, and the run's work is done in the folder judged.
+void tst_DbUpdate::everyFileGoesThroughTheFolderJudged()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, swapAt);
+    QFETCH(bool, stopped);
+    QFETCH(int, end);
+    QFETCH(QStringList, left);
+    QVERIFY(makeTemplate(dir()));
+    if (site != QLatin1String("first"))
+        QVERIFY(makeOldDatabase(dir()));
+    if (site == QLatin1String("interrupted"))
+        QVERIFY(QFile::rename(file(QStringLiteral("DKR.MDB")), file(QStringLiteral("DKR.BAK"))));
+    if (stopped) {
+        // Enough reservations that their pages lie behind everything read before them.
+        auto db = open(file(QStringLiteral("DKR.MDB")));
+        QVERIFY(db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                                           "INSERT INTO Reservation (ID, LastName, Name) SELECT i, 'Filler', hex(randomblob(40)) FROM n")));
+    }
+    // The link's target holds a copy of every file of the site, which a run by the folder's
+    // path would take for the site's own.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QVERIFY(QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QStringList files = QDir(dir()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : files)
+        QVERIFY(QFile::copy(file(name), QDir(elsewhere.path()).filePath(name)));
+    const auto listing = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QStringList namesBefore = listing(elsewhere.path());
+    const auto before = snapshot(elsewhere.path());
+
+    const QString data = QDir::cleanPath(dir());
+    const QString judged = data + QStringLiteral(".judged");
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update "));
+    RecordingProgress progress;
+    progress.onStep = [&](const QString &step) {
+        if (!stopped || step != QLatin1String("Reservations (Longest Step)"))
+            return;
+        // The disk fails under the kept database while its reservations are read.
+        QFile bak(QDir(judged).filePath(QStringLiteral("DKR.BAK")));
+        QVERIFY(bak.open(QIODevice::ReadWrite));
+        bak.seek(8192);
+        bak.write(QByteArray(int(bak.size() - 8192), char(0x5a)));
+    };
+    DatabaseUpdate update(dir(), QStringLiteral("/nowhere"), progress, prompt);
+    bool swapped = false;
+    update.setStepHook([&](const QString &step) {
+        if (step != swapAt || swapped)
+            return;
+        swapped = true;
+        QVERIFY(QFile::rename(data, judged));
+        QVERIFY(QFile::link(elsewhere.path(), data));
+    });
+    const DatabaseUpdate::UpdateReport report = update.run();
+    QVERIFY(swapped);
+    const QString said = prompt.records().value(0).text;
+    QCOMPARE(listing(elsewhere.path()), namesBefore);
+    QCOMPARE(snapshot(elsewhere.path()), before);
+    QVERIFY2(int(report.end) == end, qPrintable(said));
+    // The run's work was done where it judged, and its messages name the folder as typed.
+    QCOMPARE(QDir(judged).entryList(QDir::Files, QDir::Name), left);
+    QVERIFY2(!said.contains(QStringLiteral("/proc/")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("/data/dbmigrate.LOG For Details")), qPrintable(said));
+    if (stopped) {
+        // The old database, damaged under the run, is back in its place.
+        QVERIFY(report.oldDatabaseRestored);
+    } else {
+        auto database = open(QDir(judged).filePath(QStringLiteral("DKR.MDB")));
+        QVERIFY(database);
+        QVERIFY(col(*database, QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() > 0);
+    }
+    QFile log(QDir(judged).filePath(QStringLiteral("dbmigrate.LOG")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains("Session Ended"), logged.constData());
+    QVERIFY2(!logged.contains("/proc/"), logged.constData());
+    QVERIFY(QFile::remove(data));
+    QVERIFY(QFile::rename(judged, data));
 }
 
 void tst_DbUpdate::refusesBadInput_data()

@@ -673,7 +673,7 @@ void tst_DbUpdateRecovery::completeUpdateHasEveryIndexAndNoMarker()
     });
     QCOMPARE(update.run().end, DatabaseUpdate::UpdateEnd::Complete);
     // The marker lies there from before the first rename until all of it is done.
-    QCOMPARE(steps, (QStringList{"Before Marker", "Marker Written marked", "DKR.MDB Renamed marked",
+    QCOMPARE(steps, (QStringList{"Data Folder Judged", "Before Marker", "Marker Written marked", "DKR.MDB Renamed marked",
                                  "Template In Place marked", "Tables Transferred marked", "Indexes Rebuilt marked",
                                  "New Database Closed marked"}));
     QCOMPARE(files(), (QStringList{"DKR.BAK", "DKR.MDB", "DKRBASE.MDB", "dbmigrate.LOG"}));

@@ -270,6 +270,9 @@ void tst_PlantedFiles::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("only root can act as the site's users");
+    // Members of the site by the user database, the owner of its folders among them.
+    for (const uid_t user : {FolderOwner, Writer, Planter})
+        QVERIFY(SiteUser::giveEntry(user, user, Site));
 }
 
 void tst_PlantedFiles::init()

@@ -271,6 +271,7 @@ void tst_SiteUsers::init()
     QVERIFY(m_root->isValid());
     QCOMPARE(::chmod(QFile::encodeName(m_root->path()).constData(), 0755), 0);
     for (const uid_t user : {UserA, UserB, UserC}) {
+        QVERIFY(SiteUser::giveEntry(user, user, SiteGroup)); // members by the user database
         QVERIFY(QDir().mkpath(home(user)));
         QCOMPARE(::chown(QFile::encodeName(home(user)).constData(), user, user), 0);
     }

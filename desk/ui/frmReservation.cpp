@@ -105,6 +105,10 @@ frmReservation::frmReservation(ReferenceLists &lists, QWidget *parent, Database 
         if (m_fixedDb)
             return;
         cmdCancel_Click();
+        // Ending at once, the command that waits below (the log's name asked by OK) may be in
+        // the model still: it stays, and the process ends before anything returns to it.
+        if (Aborting())
+            return;
         m_model.reset();
         m_modelDb = nullptr;
     });

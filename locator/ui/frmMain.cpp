@@ -327,7 +327,7 @@ Outcome frmMain::load()
     m_labelOptions = int(print) + int(help) + int(LocatorSettings::flag(LocatorKeys::EnabledReserve));
 
     setTask(QStringLiteral("Checking Shutdown"), false);
-    if (!loadStep([] { return CheckShutdown().outcome(); }))
+    if (!loadStep([] { return CheckShutdown(ShutdownMoment::Start).outcome(); }))
         return stopped();
     setTask(QStringLiteral("Getting Number of Levels"), false);
     SetLists();

@@ -9,7 +9,11 @@
 #include <QStringList>
 #include <QTest>
 
+#include <QSemaphore>
+
+#include <memory>
 #include <optional>
+#include <thread>
 
 class tst_AppControl : public QObject
 {
@@ -116,7 +120,7 @@ private slots:
         QTest::newRow("Ok") << int(Prompt::Ok) << int(Prompt::AnswerOk);
         QTest::newRow("OkCancel") << int(Prompt::OkCancel) << int(Prompt::AnswerCancel);
         QTest::newRow("YesNo") << int(Prompt::YesNo) << int(Prompt::AnswerNo);
-        QTest::newRow("YesNoCancel") << int(Prompt::YesNoCancel) << int(Prompt::AnswerNo);
+        QTest::newRow("YesNoCancel") << int(Prompt::YesNoCancel) << int(Prompt::AnswerCancel);
         QTest::newRow("AbortRetryIgnore") << int(Prompt::AbortRetryIgnore) << int(Prompt::AnswerIgnore);
         QTest::newRow("RetryCancel") << int(Prompt::RetryCancel) << int(Prompt::AnswerCancel);
     }
@@ -137,6 +141,65 @@ private slots:
         QVERIFY(!prompt.busy());
         QVERIFY(prompt.records().isEmpty());
         QVERIFY(prompt.problems().isEmpty());
+    }
+
+    // A hook's owner that goes on another thread (a call line's writer) while the end runs the
+    // hook waits for it: the hook never works on what its owner freed. The owner goes as soon
+    // as the hook has begun; the hook then waits a while for it to be gone, which it never is.
+    void anOwnerGoingWaitsForItsRunningHook()
+    {
+        AppControl::setEndHandler([](int) {});
+        QSemaphore hookBegan;
+        QSemaphore ownerGone;
+        bool goneUnderTheHook = false;
+        auto owner = std::make_unique<EndHook>([&] {
+            hookBegan.release();
+            goneUnderTheHook = ownerGone.tryAcquire(1, 500);
+        });
+        std::thread other([&] {
+            hookBegan.acquire();
+            owner.reset();
+            ownerGone.release();
+        });
+        AppControl::endNow(0);
+        other.join();
+        QVERIFY(!goneUnderTheHook);
+    }
+
+    // A hook that lets another object go (and its hook with it) while the end runs it: no
+    // wait for itself, and the hook gone does not run.
+    void aHookLettingAnotherGoEndsWithoutWaiting()
+    {
+        QStringList ran;
+        AppControl::setEndHandler([&ran](int) { ran << QStringLiteral("end"); });
+        auto second = std::make_unique<EndHook>([&ran] { ran << QStringLiteral("second"); });
+        const EndHook first([&] {
+            ran << QStringLiteral("first");
+            second.reset();
+        });
+        AppControl::endNow(0);
+        QCOMPARE(ran, (QStringList{"first", "end"}));
+    }
+
+    // Yes, No and Cancel that nobody answers is Cancel, whoever stands for the person: the
+    // silent prompt of a program that installed none, or the prompt that passes every question
+    // over as the program ends. No may act (a started booking's No deletes it).
+    void nobodyAnswersYesNoCancelWithCancel_data()
+    {
+        QTest::addColumn<bool>("ending");
+        QTest::newRow("silent") << false;
+        QTest::newRow("passed over as the program ends") << true;
+    }
+    void nobodyAnswersYesNoCancelWithCancel()
+    {
+        QFETCH(bool, ending);
+        QCOMPARE(InstalledPrompt(), nullptr);
+        if (ending) {
+            AppControl::beginEnding();
+            QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Shorten it?");
+        }
+        QCOMPARE(Prompt::instance().message(QStringLiteral("Shorten it?"), Prompt::YesNoCancel, Prompt::Question),
+                 Prompt::AnswerCancel);
     }
 
     // A prompt that goes while the program ends (a test's, as its function returns) takes

@@ -1,10 +1,12 @@
 #include "ChildProcess.h"
 #include "Database.h"
+#include "DatabaseRepair.h"
 #include "SiteUser.h"
 #include "SiteUserProgram.h"
 #include "SqlText.h"
 #include "SqliteConnection.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -157,6 +159,8 @@ private slots:
     void repairIsRefusedWhileOpen();
     void repairKeepsTheAccessOfTheFileItReplaces_data();
     void repairKeepsTheAccessOfTheFileItReplaces();
+    void repairWorksInTheFolderItOpened();
+    void databaseNamedThroughAFolderDescriptorStaysInThatFolder();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -1005,7 +1009,7 @@ void tst_Database::plantedSideFileCrossesNoBound_data()
             const bool sticky = folder & S_ISVTX;
             const QString owned = !sticky                            ? QStringLiteral("written")
                                   : QByteArrayView(suffix) == "-shm" ? QStringLiteral("read-only")
-                                                                     : QStringLiteral("belongs to user 53103");
+                                                                     : QStringLiteral("belongs to user dk53103 (53103)");
             for (const auto &[planted, holds] :
                  QList<std::pair<const char *, QString>>{{"link", QStringLiteral("it is a link")},
                                                          {"hard link", QStringLiteral("another name")},
@@ -1023,7 +1027,7 @@ void tst_Database::plantedSideFileCrossesNoBound_data()
             << "DKR.MDB"
             << "-journal"
             << "foreign content" << folder
-            << ((folder & S_ISVTX) ? QStringLiteral("belongs to user 53103") : QStringLiteral("written")) << true;
+            << ((folder & S_ISVTX) ? QStringLiteral("belongs to user dk53103 (53103)") : QStringLiteral("written")) << true;
     }
 }
 
@@ -1265,7 +1269,7 @@ void tst_Database::sideFileThatCannotBeMendedIsToldOnce()
         &code);
     QCOMPARE(code, 0);
     for (const char *suffix : {"-wal", "-shm"})
-        QVERIFY2(said.count("'" + name + suffix + "' of user 53102 does not give what") == 1, said.constData());
+        QVERIFY2(said.count("'" + name + suffix + "' of user dk53102 (53102) does not give what") == 1, said.constData());
 }
 
 // A second connection of this process opens the database while the first holds its locks on
@@ -1907,6 +1911,109 @@ void tst_Database::repairKeepsTheAccessOfTheFileItReplaces()
     Result<std::unique_ptr<Database>> opened = Database::open(file);
     QVERIFY2(opened, qPrintable(opened.reason()));
     QCOMPARE(count(**opened), 3);
+}
+
+// A member of the site who may rename in the folder above the damaged file's puts a link to
+// another folder (one only root may enter, holding the same files) in its place once the repair
+// has opened it: the repair saves, renames and removes in the folder it opened, and nothing in
+// the link's target is made, renamed, removed or written.
+void tst_Database::repairWorksInTheFolderItOpened()
+{
+    const QString site = path(QStringLiteral("site"));
+    QVERIFY(QDir().mkpath(site));
+    const QString file = path(QStringLiteral("site/DKR.MDB"));
+    QVERIFY(makeItems(QStringLiteral("site/DKR.MDB"), 2000));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() / 4096 > 60);
+        QVERIFY(f.seek(4096 * 40));
+        f.write(QByteArray(4096, '\xa5'));
+    }
+    QVERIFY(Database::isDamaged(file));
+    // A journal the repair moves aside with the damaged file, and a left-over temporary of a
+    // repair cut short, which it removes: both by name in the link's target too.
+    QVERIFY(writeFile(file + QStringLiteral("-journal"), QByteArray()));
+    QVERIFY(writeFile(path(QStringLiteral("site/.DKR.MDB.repairing-0123456789abcdef.part")), QByteArray("left")));
+
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QVERIFY(QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QStringList names = QDir(site).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        QVERIFY(QFile::copy(QDir(site).filePath(name), QDir(elsewhere.path()).filePath(name)));
+    const auto contents = [](const QString &folder) {
+        QStringList seen;
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &info : entries)
+            seen << info.fileName() + QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(readFile(info.filePath()), QCryptographicHash::Sha1).toHex());
+        return seen;
+    };
+    const QStringList before = contents(elsewhere.path());
+
+    const QString judged = site + QStringLiteral(".judged");
+    DatabaseRepair repair(file);
+    bool swapped = false;
+    repair.setStepHook([&](const QString &step) {
+        if (step != QLatin1String("Folder Opened"))
+            return;
+        swapped = QFile::rename(site, judged) && QFile::link(elsewhere.path(), site);
+    });
+    const bool repaired = repair.run();
+    QVERIFY(swapped);
+    QVERIFY2(repaired, qPrintable(repair.report()));
+    QCOMPARE(contents(elsewhere.path()), before);
+    QCOMPARE(QDir(judged).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"DKR.MDB", "DKR.MDB.damaged", "DKR.MDB.damaged-journal"}));
+    QVERIFY(!Database::isDamaged(QDir(judged).filePath(QStringLiteral("DKR.MDB"))));
+    QVERIFY2(!repair.report().contains(QStringLiteral("/proc/")), qPrintable(repair.report()));
+    QVERIFY(QFile::remove(site));
+    QVERIFY(QFile::rename(judged, site));
+}
+
+// A database named through the descriptor of its folder (/proc/self/fd/N/<name>) is kept so by
+// SQLite, which would otherwise follow the descriptor's entry to the folder's path as it was at
+// the open: a journal it makes later lands in that folder, whatever a member of the site has
+// put in the folder's place on its path since.
+void tst_Database::databaseNamedThroughAFolderDescriptorStaysInThatFolder()
+{
+    const QString held = path(QStringLiteral("held"));
+    const QString judged = held + QStringLiteral(".judged");
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(held) && QDir().mkpath(elsewhere));
+    const int folder = ::open(QFile::encodeName(held).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    const QString through = QStringLiteral("/proc/self/fd/%1/items.mdb").arg(folder);
+    {
+        Result<std::unique_ptr<Database>> made = Database::create(through);
+        QVERIFY2(made, qPrintable(made.reason()));
+        QVERIFY((*made)->execute(QStringLiteral("CREATE TABLE Items (Name TEXT)")));
+    }
+    Result<std::unique_ptr<Database>> opened = Database::open(through, Database::Journal::Rollback);
+    QVERIFY2(opened, qPrintable(opened.reason()));
+    std::unique_ptr<Database> db = opened.take();
+    // The journal stays after each commit, where it was made.
+    QVERIFY(db->query(QStringLiteral("PRAGMA journal_mode = PERSIST")));
+    QVERIFY(db->execute(QStringLiteral("INSERT INTO Items VALUES ('before')")));
+
+    QVERIFY(QFile::rename(held, judged));
+    QVERIFY(QFile::link(elsewhere, held));
+    for (const char *name : {"after", "again"}) {
+        const Result<DbChange> added =
+            db->execute(QStringLiteral("INSERT INTO Items VALUES (:Name)"), {{QStringLiteral("Name"), QLatin1String(name)}});
+        QVERIFY2(added, qPrintable(added.reason()));
+    }
+    db.reset();
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(QDir(judged).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"items.mdb", "items.mdb-journal"}));
+    Result<std::unique_ptr<Database>> again = Database::open(QDir(judged).filePath(QStringLiteral("items.mdb")));
+    QVERIFY2(again, qPrintable(again.reason()));
+    QCOMPARE(count(**again, QStringLiteral("Items")), 3);
+    QVERIFY(QFile::remove(held));
 }
 
 QTEST_GUILESS_MAIN(tst_Database)

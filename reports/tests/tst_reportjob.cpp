@@ -13,6 +13,7 @@
 #include "Settings.h"
 #include "TestDataDir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -1144,8 +1146,11 @@ void tst_ReportJob::leftPdfTemporaryIsRemovedByTheNextPdf()
 }
 
 // A member of a shared folder puts a link to a file of the writer's own at the temporary's
-// name the moment the name appears (its file moved aside): the writer's file stays as it
-// was, and the PDF is refused rather than put in place through the name it no longer holds.
+// name (its file moved aside) the moment the writer holds the temporary's lock: the writer's
+// file stays as it was, and the PDF is refused rather than put in place through the name it no
+// longer holds. The swap may still come while the writer looks whether the name it locked is
+// its own (between the lock and that look): the writer then makes a temporary anew and puts
+// the PDF in place from that one, as sound, since nothing goes through the link either way.
 void tst_ReportJob::pdfIsNeverPaintedThroughALinkPutAtItsTemporary()
 {
     QTemporaryDir shared;
@@ -1172,6 +1177,17 @@ void tst_ReportJob::pdfIsNeverPaintedThroughALinkPutAtItsTemporary()
                 if (event->len == 0 || std::strncmp(event->name, ".dkr-pdf-", 9) != 0)
                     continue;
                 const QByteArray name = QFile::encodeName(shared.filePath(QString::fromLocal8Bit(event->name)));
+                // The writer locks its temporary once it has its name: a swap before that
+                // only makes it begin anew, the case of the end of this test's comment.
+                const int temporary = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (temporary < 0)
+                    return;
+                const QDeadlineTimer deadline(30000);
+                while (::flock(temporary, LOCK_SH | LOCK_NB) == 0 && !deadline.hasExpired()) {
+                    ::flock(temporary, LOCK_UN);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                ::close(temporary);
                 swapped = ::rename(name.constData(), QFile::encodeName(shared.filePath(QStringLiteral("aside"))).constData()) == 0
                           && ::symlink(QFile::encodeName(privateFile).constData(), name.constData()) == 0;
                 return;
@@ -1190,9 +1206,17 @@ void tst_ReportJob::pdfIsNeverPaintedThroughALinkPutAtItsTemporary()
     QFile file(privateFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("the writer's own"));
-    QVERIFY(!written);
-    QVERIFY(!QFileInfo::exists(target));
     QVERIFY(!QFileInfo(shared.filePath(QStringLiteral("aside"))).isSymLink());
+    if (!written) {
+        QVERIFY(!QFileInfo::exists(target));
+        return;
+    }
+    // Begun anew: the PDF is in place as a plain file of its own.
+    const QFileInfo placed(target);
+    QVERIFY(placed.isFile() && !placed.isSymLink());
+    QFile pdf(target);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
 }
 
 int main(int argc, char *argv[])

@@ -28,6 +28,7 @@
 #include "frmScmain.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -232,15 +234,21 @@ class tst_ReadmeSite : public QObject
     static QString asUser(const char *user, gid_t gid, const QString &home, const char *umask, const QString &command,
                           int *code)
     {
-        return run(QStringLiteral("setpriv"),
-                   {QStringLiteral("--reuid=%1").arg(QLatin1String(user)), QStringLiteral("--regid=%1").arg(gid),
-                    QStringLiteral("--init-groups"), QStringLiteral("--inh-caps=-all"), QStringLiteral("--"),
-                    QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("HOME=") + home,
-                    QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("LANG=en_US.UTF-8"),
-                    QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                    QStringLiteral("umask %1 && cd \"$HOME\" && . /etc/profile.d/deskora.sh && ").arg(QLatin1String(umask))
-                        + command},
+        return run(QStringLiteral("setpriv"), loginOf(user, gid, home, umask, command, QStringLiteral("--init-groups")),
                    code);
+    }
+    // setpriv's arguments for `command` run as asUser runs it, `groups` giving the login its
+    // groups.
+    static QStringList loginOf(const char *user, gid_t gid, const QString &home, const char *umask,
+                               const QString &command, const QString &groups)
+    {
+        return {QStringLiteral("--reuid=%1").arg(QLatin1String(user)), QStringLiteral("--regid=%1").arg(gid),
+                groups, QStringLiteral("--inh-caps=-all"), QStringLiteral("--"),
+                QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("HOME=") + home,
+                QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("LANG=en_US.UTF-8"),
+                QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                QStringLiteral("umask %1 && cd \"$HOME\" && . /etc/profile.d/deskora.sh && ").arg(QLatin1String(umask))
+                    + command};
     }
     QString asAlice(const QString &command, int *code) { return asUser(kUser, m_gid, m_home, "077", command, code); }
 
@@ -458,6 +466,55 @@ private slots:
         QVERIFY2(said.contains(QLatin1String("dialled #72")), qPrintable(said));
         QFile log(m_site + QStringLiteral("/data/CALLHOP.LOG"));
         QVERIFY2(log.open(QIODevice::ReadOnly) && log.size() > 0, qPrintable(log.fileName()));
+    }
+
+    // alice with a login that began before she was put in the group (the user database lists
+    // her in deskora, the login lacks it), as the README's group step warns: no program of the
+    // site can reach its folders, and every one says to log in anew, naming the group, where
+    // she reads it. The programs with windows wait in their box once they have said it.
+    void loginOlderThanTheGroupIsToldToLogInAnew_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "pbxlink", "linewatch", "callhop"})
+            QTest::newRow(program) << QString::fromLatin1(program);
+        QTest::newRow("ringdesk") << QStringLiteral("ringdesk --call Immediate %1/share/deskora/data/calls/immediate.call");
+        QTest::newRow("callhopc") << QStringLiteral("callhopc %1/data/GW1 --once");
+        QTest::newRow("dbmigrate") << QStringLiteral("dbmigrate %1/data");
+    }
+    void loginOlderThanTheGroupIsToldToLogInAnew()
+    {
+        QFETCH(QString, command);
+        QVERIFY(!m_site.isEmpty());
+        if (command.contains(QLatin1String("%1")))
+            command = command.arg(command.startsWith(QLatin1String("ringdesk")) ? m_prefix : m_site);
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("setpriv"),
+                      loginOf(kUser, m_gid, m_home, "077", QStringLiteral("export QT_QPA_PLATFORM=offscreen; exec ") + command,
+                              QStringLiteral("--groups=%1").arg(m_gid)));
+        QVERIFY(process.waitForStarted());
+        const auto ended = qScopeGuard([&] {
+            if (process.state() != QProcess::NotRunning) {
+                process.kill();
+                process.waitForFinished();
+            }
+        });
+        const QString logInAnew = QStringLiteral("This login does not hold the group deskora");
+        QString said;
+        // Up to its end, or up to the words, after which a program with a window waits in its box.
+        QDeadlineTimer bound(120000); // a bound, not a timing: a program that never says it fails here
+        while (!said.contains(QLatin1String("log in anew")) && process.state() != QProcess::NotRunning
+               && !bound.hasExpired()) {
+            process.waitForReadyRead(1000);
+            said += QString::fromLocal8Bit(process.readAll());
+        }
+        process.waitForFinished(0);
+        said += QString::fromLocal8Bit(process.readAll());
+        QVERIFY2(said.contains(logInAnew), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("which the user database gives alice")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("log in anew, then start the program again")), qPrintable(said));
+        if (process.state() == QProcess::NotRunning)
+            QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() != 0, qPrintable(said));
     }
 };
 

@@ -2,7 +2,9 @@
 # The README's two commands, run against stand-ins for cmake, ctest, dpkg-query and the
 # programs: the run command builds only what it starts, the test command builds everything,
 # and in CI with warnings as errors, the sanitizers and a plain build of its own, after
-# checking the format and that the changed sources compile alone.
+# checking the format and that the changed sources compile alone; there each half runs whatever
+# the other gave. Then, with the real cmake and compiler: which test objects a build folder
+# links, and what check-alone.sh compiles.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
@@ -10,13 +12,19 @@ trap 'rm -rf "$tmp"' EXIT
 
 mkdir -p "$tmp/fake" "$tmp/build/bin" "$tmp/build-plain" "$tmp/demo/data" "$tmp/demo/windows"
 stub() { printf '#!/bin/sh\n%s\n' "$2" > "$1"; chmod +x "$1"; }
-stub "$tmp/fake/cmake" 'echo "cmake $*" >> "$CALLS"'
-stub "$tmp/fake/ctest" 'echo "ctest in $PWD: $*" >> "$CALLS"'
+# FAIL_BUILD_OF makes the build of that folder fail, FAIL_TESTS_IN the suite run in that
+# folder (with ctest's status when a test failed).
+stub "$tmp/fake/cmake" 'echo "cmake $*" >> "$CALLS"
+case " $* " in *" --build ${FAIL_BUILD_OF:-none} "*) exit 1 ;; esac'
+stub "$tmp/fake/ctest" 'echo "ctest in $PWD: $*" >> "$CALLS"
+[ "$PWD" != "${FAIL_TESTS_IN:-none}" ] || exit 8'
 stub "$tmp/fake/dpkg-query" "printf 'install ok installed'"
 stub "$tmp/fake/clang-format-14" 'echo "clang-format $*" >> "$CALLS"'
 stub "$tmp/build/bin/dkmain" 'echo "dkmain DKR_WINDIR=$DKR_WINDIR XDG_CONFIG_HOME=$XDG_CONFIG_HOME" >> "$CALLS"'
 : > "$tmp/demo/data/DKR.MDB"
 
+# The cases at the end run the real cmake and compiler.
+realPath=$PATH
 # The cases below say whether they are CI; the run that runs this test may be.
 unset CI DESKORA_WERROR DESKORA_SANITIZE DESKORA_CHECK_FORMAT DESKORA_CHECK_ALONE
 export CALLS=$tmp/calls PATH="$tmp/fake:$PATH" DESKORA_BUILD_DIR=$tmp/build DESKORA_DEMO_DIR=$tmp/demo
@@ -66,12 +74,17 @@ grep -q -- '-DDESKORA_WERROR=OFF .*-DDESKORA_SANITIZE=OFF -DDESKORA_TEST_OBJECTS
 grep -q '^clang-format ' "$CALLS" && fail "test.sh outside CI checks the format"
 grep -q '^check-alone.sh: ' "$tmp/out" && fail "test.sh outside CI checks that the changed sources compile alone"
 
+# The steps of a CI run, one a line: each folder configured (its settings), built and tested.
+ciSteps() {
+    grep -E -- '^cmake -S |^cmake --build |^ctest ' "$CALLS" | grep -v -- '-DDESKORA_UNITY=OFF' | sed -E "s|^cmake -S .* -B ([^ ]+) .*-DDESKORA_WERROR=([A-Z]+) -DDESKORA_SANITIZE=([A-Z]+) -DDESKORA_TEST_OBJECTS_FROM=([^ ]*).*|configure \1 werror=\2 sanitize=\3 objects=\4|; s|^cmake --build ([^ ]+) -j [0-9]+\$|build \1|; s|^ctest in ([^:]+): .*|test \1|"
+}
+
 # In CI the suite runs under the sanitizers and again in a plain build of its own, as the
 # command builds outside CI: each folder configured, built whole and tested, in that order, the
 # plain one linking the sanitized one's test objects.
 : > "$CALLS"
 CI=true bash "$top/scripts/test.sh" >"$tmp/out"
-steps=$(grep -E -- '^cmake -S |^cmake --build |^ctest ' "$CALLS" | grep -v -- '-DDESKORA_UNITY=OFF' | sed -E "s|^cmake -S .* -B ([^ ]+) .*-DDESKORA_WERROR=([A-Z]+) -DDESKORA_SANITIZE=([A-Z]+) -DDESKORA_TEST_OBJECTS_FROM=([^ ]*).*|configure \1 werror=\2 sanitize=\3 objects=\4|; s|^cmake --build ([^ ]+) -j [0-9]+\$|build \1|; s|^ctest in ([^:]+): .*|test \1|")
+steps=$(ciSteps)
 expected="configure $tmp/build werror=ON sanitize=ON objects=
 build $tmp/build
 test $tmp/build
@@ -85,11 +98,114 @@ grep -q '^clang-format .*--dry-run --Werror' "$CALLS" || fail "test.sh in CI doe
 # says that it ran.
 grep -q '^check-alone.sh: ' "$tmp/out" || fail "test.sh in CI does not check that the changed sources compile alone"
 
+# A half that fails leaves the other to run all the same, and the command fails with the
+# failed half's status: a failed suite or build in the sanitized folder, a failed suite in the
+# plain one. A sanitized build that failed leaves the plain one to compile its own test objects.
+while IFS='|' read -r failing in wanted; do
+    : > "$CALLS"
+    got=0
+    env "$failing=$tmp/$in" CI=true bash "$top/scripts/test.sh" >"$tmp/out" 2>"$tmp/err" || got=$?
+    [ "$got" -eq "$wanted" ] || fail "test.sh in CI with $failing in $in ended with $got, not $wanted"
+    grep -q "^test.sh: the .* half failed (status $wanted)\$" "$tmp/err" \
+        || fail "test.sh in CI with $failing in $in did not say which half failed: $(cat "$tmp/err")"
+    if [ "$failing" = FAIL_BUILD_OF ]; then
+        objects=
+        ran=
+    else
+        objects=$tmp/build
+        ran="
+test $tmp/build"
+    fi
+    expected="configure $tmp/build werror=ON sanitize=ON objects=
+build $tmp/build$ran
+configure $tmp/build-plain werror=ON sanitize=OFF objects=$objects
+build $tmp/build-plain
+test $tmp/build-plain"
+    steps=$(ciSteps)
+    [ "$steps" = "$expected" ] || fail "test.sh in CI with $failing in $in should still build and test both halves:
+$steps"
+done <<'CASES'
+FAIL_TESTS_IN|build|8
+FAIL_BUILD_OF|build|1
+FAIL_TESTS_IN|build-plain|8
+CASES
+
 # Asked without the sanitizers, CI builds and tests the one plain build.
 : > "$CALLS"
 CI=true DESKORA_SANITIZE=OFF bash "$top/scripts/test.sh"
 [ "$(grep -c -- '--build' "$CALLS")" -eq 1 ] && [ "$(grep -c '^ctest ' "$CALLS")" -eq 1 ] \
     || fail "test.sh in CI without the sanitizers should build and test once: $(cat "$CALLS")"
+
+# A folder configured to link another folder's test objects, then built again with the value
+# empty, or without it, links its own: it has no rule that builds the other's, which may be
+# older than the tests' sources. Configured for real, the build itself left out.
+mkdir -p "$tmp/real"
+stub "$tmp/real/cmake" "[ \"\$1\" = --build ] || exec $(PATH=$realPath command -v cmake) \"\$@\""
+linksOf() { sed -n 's|^build tests/tst_shutdown: [^ ]* \([^ ]*\) .*|\1|p' "$tmp/linked/build.ninja"; }
+for given in "DESKORA_TEST_OBJECTS_FROM=" ""; do
+    PATH="$tmp/real:$realPath" DESKORA_BUILD_DIR=$tmp/linked DESKORA_TEST_OBJECTS_FROM=$tmp/other bash "$top/scripts/build.sh" >/dev/null
+    [ "$(linksOf)" = "$tmp/other/core/CMakeFiles/tst_shutdown.dir/tests/tst_shutdown.cpp.o" ] \
+        || fail "a folder configured with another's test objects does not link them: $(linksOf)"
+    env ${given:+"$given"} PATH="$tmp/real:$realPath" DESKORA_BUILD_DIR=$tmp/linked bash "$top/scripts/build.sh" >/dev/null
+    [ "$(linksOf)" = "core/CMakeFiles/tst_shutdown.dir/tests/tst_shutdown.cpp.o" ] \
+        || fail "built again with ${given:-no DESKORA_TEST_OBJECTS_FROM}, the folder still links other test objects: $(linksOf)"
+    ! grep -q "$tmp/other" "$tmp/linked/build.ninja" \
+        || fail "built again with ${given:-no DESKORA_TEST_OBJECTS_FROM}, the folder still names the other's objects"
+done
+# Such a link refuses an object older than its source.
+mkdir -p "$tmp/fresh"
+echo '// a test' > "$tmp/fresh/tst_a.cpp"
+: > "$tmp/fresh/tst_a.cpp.o"
+touch -d '1 minute ago' "$tmp/fresh/tst_a.cpp.o"
+fresh() { PATH=$realPath cmake -DTEST=tst_a -DOBJECTS="$tmp/fresh/tst_a.cpp.o" -DSOURCES="$tmp/fresh/tst_a.cpp" -P "$top/cmake/FreshObjects.cmake" 2>&1 | tr -s ' \n' ' '; return "${PIPESTATUS[0]}"; }
+out=$(fresh) && fail "a test links another folder's object older than its source"
+case "$out" in
+    *"is missing or older than $tmp/fresh/tst_a.cpp"*) ;;
+    *) fail "the refusal of an object older than its source does not say so: $out" ;;
+esac
+touch "$tmp/fresh/tst_a.cpp.o"
+out=$(fresh) || fail "a test refuses another folder's object newer than its source: $out"
+
+# check-alone.sh, for real on a copy of the tree: a source that relied on what a changed header
+# included is compiled alone though it did not change itself, and a warning fails the check.
+mkdir -p "$tmp/tree"
+(cd "$top" && git ls-files -z | xargs -0 tar -cf - ) | tar -C "$tmp/tree" -xf -
+cat > "$tmp/tree/platform/AloneProbe.h" <<'PROBE'
+#pragma once
+
+#include <QRegularExpression>
+
+inline bool AloneProbe()
+{
+    return true;
+}
+PROBE
+cat > "$tmp/tree/platform/AloneProbeUser.cpp" <<'PROBE'
+#include "AloneProbe.h"
+
+bool AloneProbeMatches(const QString &text)
+{
+    return AloneProbe() && QRegularExpression("a").match(text).hasMatch();
+}
+PROBE
+(
+    cd "$tmp/tree"
+    git init -q
+    git add -A
+    git -c user.name=test -c user.email=test@localhost commit -qm base
+)
+sed -i '/#include <QRegularExpression>/d' "$tmp/tree/platform/AloneProbe.h"
+printf 'int AloneWarning(int unused)\n{\n    return 0;\n}\n' > "$tmp/tree/platform/AloneWarning.cpp"
+out=$(PATH=$realPath DESKORA_BUILD_DIR=$tmp/tree-build DESKORA_JOBS=2 bash "$tmp/tree/scripts/check-alone.sh" HEAD 2>&1) \
+    && fail "check-alone.sh passed a source that relied on a changed header's include, and a warning"
+case "$out" in
+    *"AloneProbeUser.cpp"*"QRegularExpression"*) ;;
+    *) fail "check-alone.sh did not compile alone the unchanged source that includes a changed header: $out" ;;
+esac
+case "$out" in
+    *"AloneWarning.cpp"*"-Werror=unused-parameter"*) ;;
+    *) fail "check-alone.sh let a warning pass: $out" ;;
+esac
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

@@ -1,5 +1,6 @@
 #include "PbxlinkStart.h"
 
+#include "OutsideEnds.h"
 #include "QtPrompt.h"
 #include "Shutdown.h"
 #include "WindowUnloader.h"
@@ -19,6 +20,7 @@ frmMain *StartPbxlink()
     QtPrompt::install();
     InstallWindowUnloader();
     InstallProgramEnd();
+    InstallOutsideEnds(SignalEnd::Unload);
 
     auto *window = new frmMain;
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "Help.h"
 #include "ProgramLog.h"
+#include "Prompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
 #include "SwitchErrors.h"
@@ -183,7 +184,7 @@ bool frmMain::load()
 
     // Only at start: a missing database, a hold or the log-off time end the program here,
     // without a message, since pbxlink has no progress window to show it in.
-    const Result<ShutdownCheck> check = CheckShutdown();
+    const Result<ShutdownCheck> check = CheckShutdown(ShutdownMoment::Start);
     if (check && *check == ShutdownCheck::Ending)
         return false;
     if (!check) {
@@ -309,9 +310,12 @@ void frmMain::cmdClose_Click()
 {
     takeControls();
     if (const Outcome saved = m_link->saveSettings(chkSave->isChecked()); !saved) {
-        // Nothing is lost silently: the log keeps why the settings stayed as they were.
+        // Nothing is lost silently: the person who pressed Close is told that the values
+        // shown are not kept, and the log keeps why the settings stayed as they were.
         m_link->countError();
         m_link->PostMessage(QStringLiteral("Settings not saved: ") + saved.reason());
+        Prompt::instance().message(QStringLiteral("The settings could not be saved.  ") + InUsersWords(saved), Prompt::Ok,
+                                   Prompt::Exclamation);
     }
     close();
 }

@@ -1,6 +1,8 @@
 #include "CallSite.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 // The immediate line, call by call: the caller, the room, and what becomes of the room.
@@ -12,6 +14,7 @@ private slots:
     void init();
     void cleanup();
     void booksTheRoom();
+    void holdOfTheFolderDkrIniNamesNow();
     void refusals_data();
     void refusals();
     void identifiesByExtension_data();
@@ -91,6 +94,24 @@ void tst_Immediate::booksTheRoom()
     QVERIFY(transcript.contains(QStringLiteral("one two zero four  [spelled]")));
     QVERIFY(!m_line->offHook());
     QCOMPARE(m_site->logTexts().last(), QStringLiteral("Waiting for Call"));
+}
+
+// Every call reads the data folder DKR.INI names then, its hold file too, not the folder the
+// line worked in first: a folder named after a call was taken is the one whose hold closes the
+// line.
+void tst_Immediate::holdOfTheFolderDkrIniNamesNow()
+{
+    QCOMPARE(call({"007#", "1204#", "3"}).value(6), QStringLiteral("Confirm"));
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    const QString hold = QDir(other.path()).filePath(QStringLiteral("HOLD.TXT"));
+    QFile held(hold);
+    QVERIFY(held.open(QIODevice::WriteOnly));
+    held.close();
+    m_site->set("Files", "Database", other.path());
+    QCOMPARE(call({"7#"}), (QStringList{"ImmediateGreet", "NotAvailable"}));
+    const QString because = QStringLiteral("Not Available: the hold file %1 lies in the data folder").arg(hold);
+    QVERIFY2(m_site->logTexts().contains(because), qPrintable(m_site->logTexts().join('\n')));
 }
 
 void tst_Immediate::refusals_data()

@@ -12,6 +12,7 @@
 #include "DemoSite.h"
 #include "ScreenImage.h"
 #include "Settings.h"
+#include "StderrCapture.h"
 #include "WindowCheck.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class tst_CallhopJourney : public QObject
@@ -32,6 +34,7 @@ class tst_CallhopJourney : public QObject
 private slots:
     void forwardsAndCancels();
     void callhopcWindow();
+    void callhopcJudgesItsFolderAtEveryPass();
     void portNotOpenedIsNamed_data();
     void portNotOpenedIsNamed();
 };
@@ -179,6 +182,88 @@ void tst_CallhopJourney::callhopcWindow()
     QCOMPARE(callhopc.exitCode(), 0);
     const QString log = QString::fromLatin1(ReadFile(QDir(gateway.path()).filePath(QStringLiteral("CALLHOP.LOG"))));
     QVERIFY2(log.startsWith(QStringLiteral("Started:")) && log.contains(QStringLiteral("\r\nClosed ")), qPrintable(log));
+}
+
+// callhopc resident on the demo's gateway folder, as the README runs it with the adaptor's
+// simulator, its passes given here: the folder is judged at every pass, not only at the start.
+// Made writable by others while callhopc runs, a request left there (by root: its owner is not
+// what is judged) is neither taken nor dialled, nothing is written into the folder, its log
+// and the last line at Close included, and the refusal is told as at the start, in the window
+// and on standard error, once while it stays so. Mended, the passes work again.
+void tst_CallhopJourney::callhopcJudgesItsFolderAtEveryPass()
+{
+    DemoSite demo;
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    const QString gateway = QDir(demo.dataDir()).filePath(QStringLiteral("GW1"));
+    const QByteArray gatewayName = QFile::encodeName(gateway);
+    const QString link = QDir(demo.root()).filePath(QStringLiteral("mca"));
+    QProcess simulator;
+    simulator.start(BuildTree::program(QStringLiteral("mcasim")), {QStringLiteral("--link"), link});
+    QVERIFY(simulator.waitForReadyRead(30000));
+    QVERIFY(simulator.readLine().contains("adaptor ready"));
+    qputenv("DKR_ADAPTOR_DEVICE", QFile::encodeName(link));
+    const auto noDevice = qScopeGuard([] { qunsetenv("DKR_ADAPTOR_DEVICE"); });
+    QVERIFY(SaveSetting(CallForwardKeys::KeyPause, QStringLiteral("0.03")));
+    QVERIFY(SaveSetting(CallForwardKeys::RecordPause, QStringLiteral("0.1")));
+    StderrCapture said;
+
+    CallhopcProgram callhopc;
+    QCOMPARE(callhopc.start({gateway}), std::nullopt);
+    auto *message = callhopc.window().findChild<QLabel *>(QStringLiteral("lblMessage"));
+    QVERIFY(message);
+    const auto entries = [&gateway] {
+        QStringList names = QDir(gateway).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
+
+    // A pass on the site's folder answers its request (what the dial gave is not the point here).
+    QVERIFY(WriteFile(QDir(gateway).filePath(QStringLiteral("S0000057.REQ")),
+                      "[CHECKIN]\r\nUser Name=KOWALSKI, PIOTR\r\nUser Extension=4111\r\nDesk Extension=4101\r\n"));
+    callhopc.pass();
+    QVERIFY(!QFile::exists(QDir(gateway).filePath(QStringLiteral("S0000057.REQ"))));
+    QVERIFY(!IniValue(QDir(gateway).filePath(QStringLiteral("S0000057.ans")), "CHECKIN", "Result").startsWith('<'));
+
+    // The folder made writable by others, a request left there: two passes take nothing.
+    struct stat before = {};
+    QCOMPARE(::stat(gatewayName.constData(), &before), 0);
+    QCOMPARE(::chmod(gatewayName.constData(), 02777), 0);
+    const QString planted = QDir(gateway).filePath(QStringLiteral("S0000058.REQ"));
+    QVERIFY(WriteFile(planted, "[CHECKIN]\r\nUser Name=OUTSIDER, ONE\r\nUser Extension=4101\r\nDesk Extension=4003\r\n"));
+    const QStringList left = entries();
+    const QByteArray logged = ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG")));
+    callhopc.pass();
+    const QString refused = QStringLiteral("The gateway folder %1 may not be used: users outside the site may write it")
+                                .arg(QDir::cleanPath(gateway));
+    QVERIFY2(message->text().startsWith(refused), qPrintable(message->text()));
+    const QString line = message->text();
+    callhopc.pass();
+    QCOMPARE(message->text(), line);
+    QCOMPARE(entries(), left);
+    QCOMPARE(ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG"))), logged);
+    QCOMPARE(said.text().count(QStringLiteral("callhopc: ") + line + QLatin1Char('\n')), 1);
+
+    // Mended (the request left meanwhile removed), the next pass looks at the folder again.
+    QVERIFY(QFile::remove(planted));
+    QCOMPARE(::chmod(gatewayName.constData(), before.st_mode & 07777), 0);
+    callhopc.pass();
+    QVERIFY2(message->text().startsWith(QStringLiteral("Nothing Found ") + gateway), qPrintable(message->text()));
+
+    // Opened again and closed: the refusal is told anew, and the log gets no last line.
+    QCOMPARE(::chmod(gatewayName.constData(), 02777), 0);
+    const QByteArray beforeClose = ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG")));
+    QVERIFY(callhopc.window().close());
+    QCOMPARE(callhopc.exitCode(), 0);
+    QCOMPARE(ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG"))), beforeClose);
+    QCOMPARE(said.text().count(QStringLiteral("callhopc: ") + line + QLatin1Char('\n')), 2);
+    QCOMPARE(::chmod(gatewayName.constData(), before.st_mode & 07777), 0);
+
+    simulator.terminate();
+    QVERIFY(simulator.waitForFinished(30000));
+    const QByteArray dialled = simulator.readAll();
+    QVERIFY2(dialled.contains("41114101"), dialled.constData());
+    QVERIFY2(!dialled.contains("4003"), dialled.constData());
 }
 
 // callhop started as the README starts it, on a port it cannot open: it ends at once with exit

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -273,6 +274,33 @@ private slots:
         const QRect picture = intro.findChild<QLabel *>(QStringLiteral("Image1"))->geometry();
         QVERIFY(shot.pixelColor(picture.center()) != QColor(0xc0, 0xc0, 0xc0));
         QVERIFY(shot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/splash.png")));
+    }
+
+    // The start's check that failed and is tried again (Retry) is still the start: nothing
+    // waits on it, so a hold placed meanwhile stops the start through the event loop, not at
+    // once as a check while the program runs would.
+    void retryOfTheStartsCheckIsTheStart()
+    {
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        QVERIFY(site.writeWindowsFile(QStringLiteral("DKR.INI"),
+                                      "[Files]\r\nDatabase=" + QFile::encodeName(site.dataDir())
+                                          + "\r\n[Actions]\r\nLogoff=soon\r\n"));
+        int endedAtOnce = 0;
+        AppControl::setEndHandler([&endedAtOnce](int) { ++endedAtOnce; });
+        const auto noHandler = qScopeGuard([] { AppControl::setEndHandler({}); });
+        ScriptedPrompt prompt;
+        prompt.expectMessage(Prompt::AnswerRetry, QStringLiteral("Type mismatch"), [&site] {
+            QVERIFY(site.writeDataFile(QStringLiteral("HOLD.TXT"), "Backup"));
+        });
+        frmIntro intro(QStringLiteral("Deskora Extended"), DeskSettings, countingLoader());
+        QCOMPARE(intro.load(), nullptr);
+        QCOMPARE(m_loads, 0);
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(endedAtOnce, 0);
+        QVERIFY(!AppControl::ending());
+        QVERIFY(prompt.allAnswered());
+        QVERIFY(prompt.problems().isEmpty());
     }
 
     void badLogoffSettingGoesToTheErrorBox()

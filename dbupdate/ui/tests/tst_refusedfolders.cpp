@@ -191,8 +191,10 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(dataFolder()).constData(), &data), 0);
         const auto restore = qScopeGuard([&] { QCOMPARE(::chown(native.constData(), site.st_uid, site.st_gid), 0); });
 
-        // A user of the site (the data folder's group) owns it.
+        // A user of the site (a member of the data folder's group by the user database) owns it.
         constexpr uid_t SiteOwner = 53961;
+        if (::geteuid() == 0)
+            QVERIFY(SiteUser::giveEntry(SiteOwner, SiteOwner, data.st_gid));
         QCOMPARE(::chown(native.constData(), SiteOwner, data.st_gid), 0);
         QCOMPARE(CheckDataFolder(dataFolder()).reason(), QString());
         QCOMPARE(CheckGatewayFolder(gatewayFolder()).reason(), QString());
@@ -329,9 +331,22 @@ private slots:
             QCOMPARE(said.code, 1);
         }
 
-        // In this user's group the way is the site's.
+        // In this user's group the way is still the stranger's: a folder's group says nothing of
+        // its owner. The same way of a member of that group by the user database is the site's.
         for (const QString &folder : way)
             QCOMPARE(::chown(QFile::encodeName(folder).constData(), Stranger, ::getegid()), 0);
+        {
+            TestFixture fixture;
+            demo->use();
+            QVERIFY2(CheckDataFolder(dataFolder()).reason().contains(QStringLiteral("outside the site (53399)")),
+                     qPrintable(CheckDataFolder(dataFolder()).reason()));
+        }
+        if (::geteuid() != 0)
+            QSKIP("only root can act as the site's users");
+        constexpr uid_t Listed = 53963;
+        QVERIFY(SiteUser::giveEntry(Listed, Listed, ::getegid()));
+        for (const QString &folder : way)
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), Listed, ::getegid()), 0);
         {
             TestFixture fixture;
             demo->use();

@@ -25,6 +25,7 @@
 #include "QtPrompt.h"
 #include "ReportPrinter.h"
 #include "ReportWindows.h"
+#include "PrivateXServer.h"
 #include "RuntimeFolder.h"
 #include "frmSelect.h"
 #include "frmProgress.h"
@@ -40,6 +41,7 @@
 #include <QScopeGuard>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -60,8 +62,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+
+#include <csignal>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Desk::frmMain;
@@ -75,6 +81,9 @@ constexpr char HeldDesk[] = "--held-desk";
 // The argument that makes this program dkmain left with an unsaved record window as the hold,
 // the log-off or a refused folder ends it, followed by what stands in the save's way and the end.
 constexpr char UnattendedDesk[] = "--unattended-desk";
+// The argument that makes this program dkmain with an unsaved record window as an end comes
+// from outside, followed by the end and the process of its X server.
+constexpr char OutsideDesk[] = "--outside-desk";
 // The held desk's time: its booking has started, the log-off (10:00) is half an hour away.
 const QDateTime HeldDeskTime = At(2026, 3, 2, 9, 30);
 
@@ -96,6 +105,42 @@ struct Edit
     QString before; // the stored value before the edit
 };
 using Edits = QList<Edit>;
+
+// A dialog that a record window's page runs: the window (main tab and item), the page, the
+// button that runs it, whether a level is chosen first, and the class of the window that is up
+// as the end comes (a question on the way is answered Yes, unless it is that window).
+struct PageDialog
+{
+    const char *name;
+    int tab;
+    const char *item;
+    const char *page;
+    const char *button;
+    bool level;
+    const char *up;
+};
+
+const PageDialog pageDialogs[] = {
+    {"Change Path's question", 1, "Adams, Grace", "Locator", "cmdChangeLevel", true, "QMessageBox"},
+    {"Change Path's Find Image", 1, "Adams, Grace", "Locator", "cmdChangeLevel", true, "QFileDialog"},
+    {"Add New's Find Image", 1, "Adams, Grace", "Locator", "cmdAddLevel", false, "QFileDialog"},
+    {"Set Position's map", 1, "Adams, Grace", "Locator", "cmdPosition", true, "Desk::frmLocat"},
+    {"a location's Standard Notes", 27, "Board Room", "Location Profile", "cmdRestrict0", false, "frmSelectValues"},
+    {"a location's Automatic Notes", 27, "Board Room", "Location Profile", "cmdRestrict1", false, "Notes::frmAutoNotes"},
+    {"a location's Event Types", 27, "Board Room", "Location Profile", "cmdRestrict3", false, "frmSelectValues"},
+    {"a location's Areas", 27, "Board Room", "Location Profile", "cmdRestrict4", false, "frmSelectValues"},
+    {"an organization's Select Persons", 29, "Finance", "Organization", "cmdOrgSelectPersons", false, "frmSelectValues"},
+    {"the location page's Find Image", 27, "Board Room", "Locator", "cmdChangeLevel", true, "QFileDialog"},
+};
+
+const PageDialog *pageDialog(const QString &name)
+{
+    for (const PageDialog &dialog : pageDialogs) {
+        if (name == QLatin1String(dialog.name))
+            return &dialog;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -152,6 +197,34 @@ private:
         if (!rows)
             return QStringLiteral("(cannot read: %1)").arg(rows.reason());
         return rows->isEmpty() ? QStringLiteral("(no row)") : rows->first().value(0).toString();
+    }
+
+    // Every row of every table of the database at `path`, as text, table by table in the
+    // order of their names: what a write of any kind would change.
+    static QString everyRow(const QString &path)
+    {
+        Result<std::unique_ptr<Database>> db = Database::open(path);
+        if (!db)
+            return QStringLiteral("(cannot open: %1)").arg(db.reason());
+        const Result<DbRows> tables =
+            (*db)->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        if (!tables)
+            return QStringLiteral("(cannot read: %1)").arg(tables.reason());
+        QString text;
+        for (const DbRow &table : *tables) {
+            const QString name = table.value(0).toString();
+            text += QStringLiteral("[%1]\n").arg(name);
+            const Result<DbRows> rows = (*db)->query(QStringLiteral("SELECT * FROM \"%1\"").arg(name));
+            if (!rows)
+                return QStringLiteral("(cannot read %1: %2)").arg(name, rows.reason());
+            for (const DbRow &row : *rows) {
+                QStringList cells;
+                for (int i = 0; i < row.record().count(); ++i)
+                    cells.append(row.value(i).toString());
+                text += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+            }
+        }
+        return text;
     }
 
     bool makeSite()
@@ -375,6 +448,7 @@ public:
     // it came back into the program's loop or ran on.
     static int heldDesk(int argc, char **argv)
     {
+        const RuntimeFolder runtime;
         QApplication app(argc, argv);
         StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
         // The hold's reason stands for its wait, passed at once.
@@ -400,6 +474,25 @@ public:
     // Adams' record window with "555-0199" typed into Phone, its save in the way of `save`;
     // then `end` comes and the timer runs at a short period, as nobody is at the desk. Prints
     // how far it came, and that it ran on should the end wait for anyone.
+    static int outsideDesk(int argc, char **argv)
+    {
+        const QString end = QString::fromLatin1(argv[2]);
+        if (end == QLatin1String("SIGHUP ignored"))
+            std::signal(SIGHUP, SIG_IGN); // as nohup starts it
+        const RuntimeFolder runtime;
+        QApplication app(argc, argv);
+        StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
+        ManualClock clock(HeldDeskTime);
+        Clock::setInstance(&clock);
+        tst_FailedSave desk;
+        desk.reportAtTheEnd();
+        const qint64 server = QByteArray(argv[3]).toLongLong();
+        QTimer::singleShot(0, &app, [&desk, end, server] { desk.endFromOutside(end, server); });
+        const int code = QApplication::exec();
+        report(QStringLiteral("returned: the event loop"));
+        return code;
+    }
+
     static int unattendedDesk(int argc, char **argv)
     {
         const RuntimeFolder runtime;
@@ -432,23 +525,84 @@ private:
         return form;
     }
 
+    // Grace Adams' Phone typed, then the end comes from outside: her X server ends ("display"),
+    // SIGTERM comes ("SIGTERM"), SIGTERM comes while her window's question on deleting her
+    // started booking waits ("SIGTERM under a box"), or SIGHUP comes to a desk started with it
+    // ignored, as nohup starts one, and SIGTERM after it ("SIGHUP ignored").
+    void endFromOutside(const QString &end, qint64 server)
+    {
+        if (!CheckShutdown(ShutdownMoment::Start))
+            return report(QStringLiteral("step missing: the check at the start"));
+        if (!startDesk())
+            return report(QStringLiteral("step missing: dkmain did not start"));
+        // The program's own boxes, as dkmain has them; kept to the process's end, which may
+        // come through exit().
+        Prompt::setInstance(new QtPrompt);
+        frmSelect *form = typePhone();
+        if (!form)
+            return report(QStringLiteral("step missing: the person window"));
+        report(QStringLiteral("typed"));
+        QTimer::singleShot(20000, [] {
+            report(QStringLiteral("ran on: the end waited"));
+            ::_exit(3);
+        });
+        if (end == QLatin1String("SIGTERM under a box")) {
+            auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+            QTreeWidgetItem *booking = nullptr;
+            for (int i = 0; rows && i < rows->topLevelItemCount(); ++i)
+                if (rows->topLevelItem(i)->text(6) == QLatin1String("Budget"))
+                    booking = rows->topLevelItem(i);
+            if (!booking)
+                return report(QStringLiteral("step missing: the started booking in the person window"));
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(booking).center());
+            // Once the question stands, its wait is where the signal comes.
+            auto *look = new QTimer(form);
+            look->setInterval(20);
+            connect(look, &QTimer::timeout, form, [look] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible() || !box->text().contains(QLatin1String("shorten the reservation")))
+                    return;
+                look->stop();
+                report(QStringLiteral("asked"));
+                ::kill(::getpid(), SIGTERM);
+            });
+            look->start();
+            QTimer::singleShot(0, rows, [rows] { QTest::keyClick(rows, Qt::Key_Delete); });
+        } else if (end == QLatin1String("display")) {
+            ::kill(pid_t(server), SIGKILL);
+        } else if (end == QLatin1String("SIGTERM")) {
+            ::kill(::getpid(), SIGTERM);
+        } else {
+            ::kill(::getpid(), SIGHUP);
+            // Had SIGHUP been taken, its end would come before or instead of SIGTERM's.
+            QTimer::singleShot(100, [] {
+                report(QStringLiteral("SIGHUP passed"));
+                ::kill(::getpid(), SIGTERM);
+            });
+        }
+    }
+
     void leaveTheDesk(const QString &save, const QString &end, ManualClock &clock)
     {
-        if (!CheckShutdown())
+        if (!CheckShutdown(ShutdownMoment::Start))
             return report(QStringLiteral("step missing: the check at the start"));
         if (!startDesk())
             return report(QStringLiteral("step missing: dkmain did not start"));
         static QtPrompt boxes;
         Prompt::setInstance(&boxes);
-        if (!typePhone())
+        frmSelect *form = typePhone();
+        if (!form)
             return report(QStringLiteral("step missing: the person window"));
 
-        // Another desk, meanwhile: her Phone changed and saved, or the database held locked.
+        // Another desk, meanwhile: her Phone changed and saved, or the database held locked;
+        // or nothing in the save's way.
         Result<std::unique_ptr<Database>> other = Database::open(DatabasePath());
         if (!other)
             return report(QStringLiteral("step missing: another desk's connection"));
         m_locker = other.take();
-        if (save == QLatin1String("changed elsewhere")) {
+        if (save == QLatin1String("nothing in the way")) {
+            m_locker.reset();
+        } else if (save == QLatin1String("changed elsewhere")) {
             if (!m_locker->execute(QStringLiteral("UPDATE Person SET Phone = '555-0142' WHERE LastName = 'Adams'")))
                 return report(QStringLiteral("step missing: another desk's save"));
         } else {
@@ -457,8 +611,36 @@ private:
             dbMain()->setBusyTimeout(300); // the program's own wait, shortened for the test
         }
 
+        if (save != QLatin1String("locked, its box up"))
+            return comeWithNobodyThere(end, clock);
+        // The user closes the window; the save's error box comes and stays unanswered. Once
+        // it stands, the end comes.
+        QTimer::singleShot(0, form, [form] { form->close(); });
+        auto *look = new QTimer(m_window.get());
+        look->setInterval(20);
+        connect(look, &QTimer::timeout, m_window.get(), [this, look, end, &clock] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->text().contains(QStringLiteral("Module = Select Form")))
+                return;
+            look->stop();
+            comeWithNobodyThere(end, clock);
+        });
+        look->start();
+    }
+
+    // The end `end` comes to the desk left as it is, and its timer runs.
+    void comeWithNobodyThere(const QString &end, ManualClock &clock)
+    {
         if (end == QLatin1String("log-off")) {
             clock.set(At(2026, 3, 2, 10, 0, 10));
+        } else if (end == QLatin1String("unreachable folder")) {
+            if (::chmod(QFile::encodeName(DataDirectory()).constData(), 0) != 0)
+                return report(QStringLiteral("step missing: the folder made unreachable"));
+        } else if (end == QLatin1String("update marker")) {
+            // Placed by another user's dbmigrate in the moment before its check, or by hand.
+            QFile marker(QDir(DataDirectory()).filePath(QStringLiteral("DBMIGRATE.RUN")));
+            if (!marker.open(QIODevice::WriteOnly))
+                return report(QStringLiteral("step missing: DBMIGRATE.RUN"));
         } else if (end == QLatin1String("refused folder")) {
             // Writable by others: no site's folder.
             const QString data = DataDirectory();
@@ -533,6 +715,52 @@ private:
             report(QStringLiteral("problem: ") + problem);
     }
 
+    // Opens the record window of `dialog`, shows its page and presses its button with the
+    // program's real boxes and dialogs: a question on the way is answered Yes as the user does
+    // (or left up, when it is the window the row brings up); once the dialog stands, with a
+    // name typed into a file picker, the end comes (`comeDue`).
+    void bringUpPageDialog(const PageDialog &dialog, const std::function<void(bool)> &comeDue)
+    {
+        frmSelect *form = open(dialog.tab, QString::fromLatin1(dialog.item));
+        if (!form || !choose(form, QString::fromLatin1(dialog.page)))
+            return report(QStringLiteral("step missing: the page ") + QString::fromLatin1(dialog.page));
+        if (dialog.level) {
+            // The level the picture or the position is for, chosen in its list.
+            auto *levels = form->findChild<QComboBox *>(QStringLiteral("cbLevel"));
+            if (!levels || levels->count() == 0)
+                return report(QStringLiteral("step missing: a level to choose"));
+            levels->setCurrentIndex(0);
+        }
+        auto *button = form->findChild<QPushButton *>(QString::fromLatin1(dialog.button));
+        if (!button || !button->isEnabled() || !button->isVisible())
+            return report(QStringLiteral("step missing: the button ") + QString::fromLatin1(dialog.button));
+        QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+        const QString up = QString::fromLatin1(dialog.up);
+        auto *look = new QTimer(m_window.get());
+        look->setInterval(20);
+        connect(look, &QTimer::timeout, m_window.get(), [look, up, comeDue] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (box && up != QLatin1String("QMessageBox")) {
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                return;
+            }
+            if (QString::fromLatin1(modal->metaObject()->className()) != up)
+                return;
+            look->stop();
+            if (auto *picker = qobject_cast<QFileDialog *>(modal)) {
+                if (auto *name = picker->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    QTest::keyClicks(name, QStringLiteral("floor2.bmp"));
+            }
+            report(QStringLiteral("up: ") + up);
+            comeDue(true);
+        });
+        look->start();
+    }
+
     // Brings up `window`: a dialog (see openDialog); or, with the program's real boxes, a box
     // a command waits on: the log's name asked by the add of the reservation dialog's OK
     // ("log name"), a record window's question on deleting a reservation that has started
@@ -543,7 +771,7 @@ private:
     void holdWithAWindowUp(const QString &window, const QString &cause, ManualClock &clock)
     {
         // The splash's check at the program's start comes first.
-        if (!CheckShutdown())
+        if (!CheckShutdown(ShutdownMoment::Start))
             return report(QStringLiteral("step missing: the check at the start"));
         if (!startDesk())
             return report(QStringLiteral("step missing: dkmain did not start"));
@@ -568,6 +796,8 @@ private:
 
         static QtPrompt boxes;
         Prompt::setInstance(&boxes);
+        if (const PageDialog *dialog = pageDialog(window))
+            return bringUpPageDialog(*dialog, comeDue);
         QString asked;
         if (window == QLatin1String("log name")) {
             QDialog *dialog = openDialog(QStringLiteral("reservation"));
@@ -1301,6 +1531,87 @@ private slots:
                  QStringLiteral("1 2026-03-02 12:00:00"));
     }
 
+    // dkmain itself, as a process, with a dialog that a page of a record window runs up as
+    // HOLD.TXT is placed or the log-off minute comes: the program's own file picker with a
+    // name typed (a child of the page, on the stack of the command that waits), the question
+    // before it, the map, the value editors, the automatic notes. It ends with exit code 0,
+    // every window unloaded from under the dialog and nothing freed that the waiting command
+    // holds (under valgrind: no error at all), what the window held stored (the level chosen),
+    // and, started without XDG_RUNTIME_DIR, nothing left in TMPDIR: its end hooks ran.
+    void theEndComesWhateverDialogARecordWindowRuns_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("valgrind");
+        for (const PageDialog &dialog : pageDialogs)
+            QTest::addRow("hold, %s", dialog.name) << QString::fromLatin1(dialog.name) << "hold" << false;
+        for (const char *dialog : {"Change Path's Find Image", "Add New's Find Image", "a location's Areas"})
+            QTest::addRow("log-off, %s", dialog) << QString::fromLatin1(dialog) << "log-off" << false;
+        // Built with AddressSanitizer, which watches the rows above as closely, the program
+        // cannot run under valgrind.
+        if (!BuildTree::sanitized()) {
+            QTest::newRow("hold, Change Path's Find Image, under valgrind") << "Change Path's Find Image"
+                                                                            << "hold" << true;
+        }
+    }
+    void theEndComesWhateverDialogARecordWindowRuns()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, cause);
+        QFETCH(bool, valgrind);
+        QVERIFY(makeSite());
+        {
+            // The automatic notes of Board Room need a standard note and a space type it allows.
+            const std::unique_ptr<Database> setup = m_site->openMain();
+            QVERIFY(setup);
+            addEventType(*setup, QStringLiteral("Meeting"));
+            addAssetEventType(*setup, 1, QStringLiteral("Meeting"));
+            QVERIFY(setup->execute(QStringLiteral("INSERT INTO StandardNotes (Name) VALUES ('Projector')")));
+        }
+        QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString temporaries = QDir(m_site->root()).filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporaries));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temporaries);
+        const QStringList arguments{QLatin1String(HeldDesk), dialog, cause};
+        QByteArray output;
+        int code = -1;
+        if (valgrind) {
+            const QString tool = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+            QVERIFY2(!tool.isEmpty(), "valgrind is not installed (scripts/install-deps.sh installs it)");
+            // The file picker's filters are regular expressions, whose compiled code valgrind
+            // cannot follow: they are interpreted.
+            environment.insert(QStringLiteral("QT_ENABLE_REGEXP_JIT"), QStringLiteral("0"));
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(tool, QStringList{QStringLiteral("--error-exitcode=97"), QStringLiteral("--leak-check=no"),
+                                          QStringLiteral("--vgdb=no"), QStringLiteral("--gen-suppressions=no"),
+                                          QCoreApplication::applicationFilePath()}
+                                  + arguments);
+            QVERIFY(child.waitForStarted());
+            // Under valgrind the program runs tens of times slower.
+            QVERIFY(child.waitForFinished(420000));
+            output = child.readAll();
+            code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+        } else {
+            code = ChildProcess::runSelf(arguments, environment, &output);
+        }
+        output += "exit code " + QByteArray::number(code);
+        const QByteArray up = "up: " + QByteArray(pageDialog(dialog)->up) + '\n';
+        QVERIFY2(output.contains(up) && output.contains("held\n") && output.contains("ended\n")
+                     && !output.contains("step missing: ") && !output.contains("problem: ")
+                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                 output.constData());
+        QVERIFY2(code == 0, output.constData());
+        QVERIFY(!Database::isOpenElsewhere(databasePath()));
+        QCOMPARE(QDir(temporaries).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+        if (pageDialog(dialog)->level && pageDialog(dialog)->tab == 1)
+            QCOMPARE(stored(QStringLiteral("SELECT StorageLvl FROM Person WHERE LastName = 'Adams'")), QStringLiteral("0"));
+    }
+
     // dkmain itself, as a process, its timer at its own pace, nobody at the desk: Grace Adams'
     // record window holds an unsaved Phone whose save another desk's change refuses (it
     // changed her Phone meanwhile) or whose save fails (another program holds the database
@@ -1316,8 +1627,11 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("phone");
-        const QString changed = QStringLiteral("Another user changed Phone meanwhile, so nothing was saved.");
-        const QString locked = QStringLiteral("The database is in use by another program.");
+        const QString notStored = QStringLiteral("Not stored, as the program ended with nobody there: the record window "
+                                                 "of the person Adams, Grace held changes to Phone. ");
+        const QString changed = notStored + QStringLiteral("Another user changed Phone meanwhile, so nothing of this "
+                                                           "record was stored.\n");
+        const QString locked = notStored + QStringLiteral("The save failed: The database is in use by another program.\n");
         for (const char *end : {"hold", "log-off", "refused folder"}) {
             const int code = qstrcmp(end, "refused folder") == 0 ? ErrorExitCode : 0;
             QTest::addRow("%s, a save refused by another desk's change", end)
@@ -1327,6 +1641,20 @@ private slots:
         }
         QTest::newRow("hold, started without XDG_RUNTIME_DIR") << "changed elsewhere"
                                                                << "hold" << true << 0 << changed << "555-0142";
+        // The user's own close met the lock, and its error box waits for an answer as the end
+        // comes: what it would have told goes to standard error all the same.
+        const QString boxUp = notStored + QStringLiteral("The save failed: The database is in use by another program. "
+                                                         "Its error box was still waiting for an answer.\n");
+        QTest::newRow("hold, the save's error box up") << "locked, its box up"
+                                                       << "hold" << false << 0 << boxUp << "555-0100";
+        QTest::newRow("log-off, the save's error box up") << "locked, its box up"
+                                                          << "log-off" << false << 0 << boxUp << "555-0100";
+        // A data folder nobody may enter any more (chmod 000) is told as such, not as missing.
+        QTest::newRow("a data folder that cannot be entered") << "changed elsewhere"
+                                                              << "unreachable folder" << false << ErrorExitCode
+                                                              << QStringLiteral("cannot be entered: its permissions do not "
+                                                                                "let this user in")
+                                                              << "555-0142";
     }
     void theEndWaitsForNobody()
     {
@@ -1337,6 +1665,15 @@ private slots:
         QFETCH(QString, said);
         QFETCH(QString, phone);
         QVERIFY(makeSite());
+        if (end == QLatin1String("unreachable folder")) {
+            // Root enters every folder: the test runs again without its overrides.
+            const QByteArray probe = QFile::encodeName(QDir(m_site->root()).filePath(QStringLiteral("probe")));
+            QVERIFY(::mkdir(probe.constData(), 0) == 0);
+            const bool entered = ::access(probe.constData(), X_OK) == 0;
+            QVERIFY(::rmdir(probe.constData()) == 0);
+            if (entered)
+                RERUN_WITHOUT_OVERRIDES();
+        }
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString temporaries = QDir(m_site->root()).filePath(QStringLiteral("tmp"));
@@ -1350,16 +1687,182 @@ private slots:
         output += "exit code " + QByteArray::number(ended);
         if (end == QLatin1String("refused folder"))
             QFile::setPermissions(m_site->dataDir(), QFile::permissions(m_site->dataDir()) & ~QFile::WriteOther);
+        if (end == QLatin1String("unreachable folder"))
+            ::chmod(QFile::encodeName(m_site->dataDir()).constData(), 0700);
         QVERIFY2(output.contains("held\n") && output.contains("ended\n") && !output.contains("step missing: ")
                      && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
                  output.constData());
         QVERIFY2(ended == code, output.constData());
         QVERIFY2(output.contains(said.toUtf8()), output.constData());
+        // Said for a reader afterwards: no button nobody saw, no advice to save again, no
+        // missing database for a folder that is there.
+        for (const char *words : {"Retry", "Ignore", "save again", "cannot be found", "Make a demo site"})
+            QVERIFY2(!output.contains(words), output.constData());
         QVERIFY(!Database::isOpenElsewhere(databasePath()));
         QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")), phone);
         if (runtimeFolder)
             QCOMPARE(QDir(temporaries).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                      QStringList());
+    }
+
+    // dkmain itself, as a process on an X server of its own, Grace Adams' record window holding
+    // a typed Phone, started without XDG_RUNTIME_DIR: the end comes from outside. The X server
+    // ending under it (a logout, a dropped remote session) ends it with exit code 1, nothing
+    // stored and the window that held the change named; SIGTERM (what a shutdown or a logout
+    // sends) ends it as the hold does, the Phone stored, with exit code 143; SIGHUP ignored at
+    // its start stays ignored. No crash either way, and nothing left in TMPDIR.
+    void anEndFromOutside_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("the X server ends") << "display" << 1
+                                           << "not stored, the changes in the window Adams, Grace"
+                                           << "555-0100";
+        QTest::newRow("SIGTERM") << "SIGTERM" << 143 << "ending on SIGTERM"
+                                 << "555-0199";
+        QTest::newRow("SIGTERM while the window's question waits") << "SIGTERM under a box" << 143 << "ending on SIGTERM"
+                                                                   << "555-0199";
+        QTest::newRow("SIGHUP ignored at the start, then SIGTERM") << "SIGHUP ignored" << 143 << "ending on SIGTERM"
+                                                                   << "555-0199";
+    }
+    void anEndFromOutside()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        QFETCH(QString, phone);
+        QVERIFY(makeSite());
+        {
+            // A booking of Grace Adams' that has started at the child's time.
+            const std::unique_ptr<Database> setup = m_site->openMain();
+            QVERIFY(setup);
+            addReservation(*setup, {.asset = 1, .start = At(2026, 3, 2, 9), .end = At(2026, 3, 2, 12), .name = QStringLiteral("Budget"), .last = QStringLiteral("Adams"), .first = QStringLiteral("Grace")});
+        }
+        const PrivateXServer server;
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        QProcessEnvironment environment = server.environment(QProcessEnvironment::systemEnvironment());
+        const QString temporaries = QDir(m_site->root()).filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporaries));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temporaries);
+        QByteArray output;
+        const int ended = ChildProcess::runSelf({QLatin1String(OutsideDesk), end, QString::number(server.pid())},
+                                                environment, &output);
+        output += "exit code " + QByteArray::number(ended);
+        QVERIFY2(output.contains("typed\n") && !output.contains("step missing: ") && !output.contains("left up: ")
+                     && !output.contains("returned: ") && !output.contains("ran on"),
+                 output.constData());
+        QVERIFY2(ended == code, output.constData());
+        QVERIFY2(output.contains(said.toUtf8()), output.constData());
+        if (end == QLatin1String("SIGHUP ignored"))
+            QVERIFY2(output.contains("SIGHUP passed\n"), output.constData());
+        if (end == QLatin1String("SIGTERM under a box"))
+            QVERIFY2(output.contains("asked\n"), output.constData());
+        // Nothing of the question unanswered is done.
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) || ' ' || max(\"End\") FROM Reservation")),
+                 QStringLiteral("1 2026-03-02 12:00:00"));
+        QVERIFY(!Database::isOpenElsewhere(databasePath()));
+        QCOMPARE(stored(QStringLiteral("SELECT Phone FROM Person WHERE LastName = 'Adams'")), phone);
+        QCOMPARE(QDir(temporaries).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // Deleting a booking that has started asks Yes (shorten it), No (delete it) or Cancel. A
+    // question nobody answers leaves the booking as it is, whoever stands for the person: the
+    // silent prompt of a program that installed none, or the person's Escape in the real box.
+    // (Once the program ends the record window's commands reach no question: the reservation
+    // refuses every step then; the passed-over answer is tst_appcontrol's.)
+    void aStartedBookingNobodyAnswersForStays_data()
+    {
+        QTest::addColumn<QString>("nobody");
+        QTest::newRow("silent") << "silent";
+        QTest::newRow("Escape in the box") << "escape";
+    }
+    void aStartedBookingNobodyAnswersForStays()
+    {
+        QFETCH(QString, nobody);
+        QVERIFY(makeSite());
+        {
+            const std::unique_ptr<Database> setup = m_site->openMain();
+            QVERIFY(setup);
+            addReservation(*setup, {.asset = 1, .start = At(2026, 3, 2, 9), .end = At(2026, 3, 2, 12), .name = QStringLiteral("Budget"), .last = QStringLiteral("Adams"), .first = QStringLiteral("Grace")});
+        }
+        ManualClock clock(HeldDeskTime); // the booking has started
+        Clock::setInstance(&clock);
+        QtPrompt boxes;
+        const auto restore = qScopeGuard([this] {
+            Prompt::setInstance(m_prompt.get());
+            Clock::setInstance(nullptr);
+        });
+        QVERIFY(startDesk());
+        frmSelect *form = open(1, QStringLiteral("Adams, Grace"));
+        QVERIFY(form);
+        auto *rows = form->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QTreeWidgetItem *booking = nullptr;
+        for (int i = 0; i < rows->topLevelItemCount(); ++i)
+            if (rows->topLevelItem(i)->text(6) == QLatin1String("Budget"))
+                booking = rows->topLevelItem(i);
+        QVERIFY(booking);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(booking).center());
+        const QString query = QStringLiteral("SELECT count(*) || ' ' || max(\"End\") FROM Reservation");
+        QCOMPARE(stored(query), QStringLiteral("1 2026-03-02 12:00:00"));
+
+        QString asked;
+        QTimer look;
+        if (nobody == QLatin1String("silent")) {
+            Prompt::setInstance(nullptr);
+        } else {
+            Prompt::setInstance(&boxes);
+            look.setInterval(20);
+            connect(&look, &QTimer::timeout, this, [&look, &asked] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                look.stop();
+                asked = box->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            look.start();
+        }
+        QTest::keyClick(rows, Qt::Key_Delete);
+        if (nobody == QLatin1String("escape"))
+            QVERIFY2(asked.contains(QStringLiteral("Enter Yes to shorten the reservation or No to Delete it")), qPrintable(asked));
+        QCOMPARE(stored(query), QStringLiteral("1 2026-03-02 12:00:00"));
+    }
+
+    // dkmain itself, as a process, its timer at its own pace, nobody at the desk: Grace Adams'
+    // record window holds an unsaved Phone, nothing in the save's way, as the update's marker
+    // comes (another user's dbmigrate placed it). DKR.MDB may be half made or about to be put
+    // back: the end writes nothing into it nor into the log (every table of both as before),
+    // says on standard error which window, record and field it did not store, and ends with
+    // the marker's code.
+    void theUpdatesEndStoresNothing()
+    {
+        QVERIFY(makeSite());
+        const QString log = QDir(m_site->dataDir()).filePath(QStringLiteral("DKRLOG.MDB"));
+        QVERIFY(QFile::exists(log));
+        const QString databaseBefore = everyRow(databasePath());
+        const QString logBefore = everyRow(log);
+        QVERIFY(databaseBefore.contains(QStringLiteral("555-0100")));
+        QByteArray output;
+        const int ended = ChildProcess::runSelf({QLatin1String(UnattendedDesk), QStringLiteral("nothing in the way"),
+                                                 QStringLiteral("update marker")},
+                                                QProcessEnvironment(), &output);
+        output += "exit code " + QByteArray::number(ended);
+        QVERIFY2(output.contains("held\n") && output.contains("ended\n") && !output.contains("step missing: ")
+                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                 output.constData());
+        QVERIFY2(ended == 0, output.constData());
+        QVERIFY2(output.contains("Not stored, as the program ended while the database was being updated: "
+                                 "record window \"Adams, Grace\": Phone \"555-0199\"."),
+                 output.constData());
+        // Nothing was tried and refused either: no save failed on the way.
+        QVERIFY2(!output.contains("Not asked"), output.constData());
+        QVERIFY(!Database::isOpenElsewhere(databasePath()));
+        QCOMPARE(everyRow(databasePath()), databaseBefore);
+        QCOMPARE(everyRow(log), logBefore);
     }
 
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no
@@ -1393,6 +1896,8 @@ int main(int argc, char **argv)
         return tst_FailedSave::abortingDesk(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], HeldDesk) == 0)
         return tst_FailedSave::heldDesk(argc, argv);
+    if (argc > 3 && std::strcmp(argv[1], OutsideDesk) == 0)
+        return tst_FailedSave::outsideDesk(argc, argv);
     if (argc > 3 && std::strcmp(argv[1], UnattendedDesk) == 0)
         return tst_FailedSave::unattendedDesk(argc, argv);
     QApplication app(argc, argv);

@@ -36,6 +36,7 @@ private slots:
     // its walk asked for) is forgotten first.
     void init() { TestFixture::forgetProgramQuit(); }
     void fourLinesAndACallBack();
+    void callBackLineJudgesTheFolderDkrIniNamesNow_data();
     void callBackLineJudgesTheFolderDkrIniNamesNow();
     void windowsWalked();
 };
@@ -95,12 +96,26 @@ void tst_LinewatchJourney::fourLinesAndACallBack()
     QCOMPARE(line->dialled(), QStringList{"4101"});
 }
 
-// The call-back line reads DKR.INI's data folder at every check: a folder named there after
-// linewatch's start is judged as the start judged its own, and one that others may write is
-// never worked in (its answer files neither claimed nor called back); named back, the site's
-// folder serves again.
+// The call-back line judges DKR.INI's data folder at every check, as the start judged its own,
+// in the order the fault comes: a folder named there before the line's first check, one named
+// after the line worked in the site's folder, and the site's folder itself opened to others
+// while the line works in it. A folder others may write is never worked in (an answer file
+// left there neither claimed nor called back), the refusal told once while it stays so; once
+// mended, the site's folder serves again. The line runs across the change, the monitor's tick
+// given here (its own timer stopped, so that no tick comes between).
+void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow_data()
+{
+    QTest::addColumn<bool>("workedFirst"); // an answer called back from the site's folder first
+    QTest::addColumn<bool>("opened");      // the site's folder made writable by others; else another named
+    QTest::newRow("another folder named before the first check") << false << false;
+    QTest::newRow("another folder named after the line worked") << true << false;
+    QTest::newRow("the site's folder opened to others after the line worked") << true << true;
+}
+
 void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow()
 {
+    QFETCH(bool, workedFirst);
+    QFETCH(bool, opened);
     DemoSite demo;
     QVERIFY2(demo.isValid(), qPrintable(demo.error()));
     demo.use();
@@ -108,34 +123,72 @@ void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow()
     QVERIFY(program.start(QStringLiteral("C")));
     Linewatch::frmMain *window = program.window();
     QVERIFY(window);
+    window->timer()->stop();
     auto *log = window->findChild<QPlainTextEdit *>(QStringLiteral("txtLog"));
     QVERIFY(log);
+    SimulatedLine *line = program.board().line(1);
+    QVERIFY(line);
+    const QString data = demo.dataDir();
+    // An answer is taken once it and its claim are gone: the line has called back then.
+    const auto takenFromData = [&data](const QString &answer) {
+        return !QFile::exists(answer) && QDir(data).entryList({QStringLiteral("*.claimed")}, QDir::Files).isEmpty();
+    };
 
-    const QString open = QDir(demo.root()).filePath(QStringLiteral("open-to-all"));
-    QVERIFY(QDir().mkpath(open));
-    QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
-    const QString planted = QDir(open).filePath(QStringLiteral("S0000001.ANS"));
-    QVERIFY(WriteFile(planted, "[CHECKIN]\nUser Extension=4999\nDesk Extension=4003\nResult=OK\n"));
+    QStringList dialled;
+    if (workedFirst) {
+        const QString first = QDir(data).filePath(QStringLiteral("S0000001.ANS"));
+        QVERIFY(WriteFile(first, "[CHECKIN]\nUser Extension=4101\nDesk Extension=4003\nResult=OK\n"));
+        window->Timer1_Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(takenFromData(first), 30000);
+        dialled << QStringLiteral("4101");
+    }
+
+    // The folder refused, and an answer left in it (by root: its owner is not what is judged).
     IniFile dkrIni(QDir(demo.windowsDir()).filePath(QStringLiteral("DKR.INI")));
-    QVERIFY(dkrIni.setValue(QStringLiteral("Files"), QStringLiteral("Database"), open));
+    QString refusedFolder = data;
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(data).constData(), &before), 0);
+    if (opened) {
+        QCOMPARE(::chmod(QFile::encodeName(data).constData(), (before.st_mode & 07777) | S_IWOTH), 0);
+    } else {
+        refusedFolder = QDir(demo.root()).filePath(QStringLiteral("open-to-all"));
+        QVERIFY(QDir().mkpath(refusedFolder));
+        QCOMPARE(::chmod(QFile::encodeName(refusedFolder).constData(), 0777), 0);
+        QVERIFY(dkrIni.setValue(QStringLiteral("Files"), QStringLiteral("Database"), refusedFolder));
+    }
+    const auto entries = [&refusedFolder] {
+        QStringList names = QDir(refusedFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
+    QStringList refusedAfter = entries() << QStringLiteral("S0000009.ANS");
+    refusedAfter.sort();
+    const QString planted = QDir(refusedFolder).filePath(QStringLiteral("S0000009.ANS"));
+    QVERIFY(WriteFile(planted, "[CHECKIN]\nUser Extension=4999\nDesk Extension=4003\nResult=OK\n"));
     window->Timer1_Timer();
     const QString refused = QStringLiteral("Data Folder Refused: The data folder %1 may not be used: users outside "
                                            "the site may write it")
-                                .arg(QDir::cleanPath(open));
+                                .arg(QDir::cleanPath(refusedFolder));
     QTRY_VERIFY2_WITH_TIMEOUT(log->toPlainText().contains(refused), qPrintable(log->toPlainText()), 30000);
     window->Timer1_Timer(); // told once while it stays so
-    const QString answer = QDir(demo.dataDir()).filePath(QStringLiteral("S0000002.ANS"));
-    QVERIFY(dkrIni.setValue(QStringLiteral("Files"), QStringLiteral("Database"), demo.dataDir()));
-    QVERIFY(WriteFile(answer, "[CHECKIN]\nUser Extension=4101\nDesk Extension=4003\nResult=OK\n"));
+
+    // Mended, the site's folder serves again: its next answer (named before the one left while
+    // it was refused, and the line takes one at each check) is called back.
+    if (opened)
+        QCOMPARE(::chmod(QFile::encodeName(data).constData(), before.st_mode & 07777), 0);
+    else
+        QVERIFY(dkrIni.setValue(QStringLiteral("Files"), QStringLiteral("Database"), data));
+    const QString answer = QDir(data).filePath(QStringLiteral("S0000002.ANS"));
+    QVERIFY(WriteFile(answer, "[CHECKIN]\nUser Extension=4102\nDesk Extension=4003\nResult=OK\n"));
     window->Timer1_Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(answer), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(takenFromData(answer), 30000);
+    dialled << QStringLiteral("4102");
     program.service().stopAll();
+
     QCOMPARE(log->toPlainText().count(refused), 1);
     QVERIFY(QFile::exists(planted));
-    QCOMPARE(QDir(open).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"S0000001.ANS"});
-    SimulatedLine *line = program.board().line(1);
-    QVERIFY(line);
-    QCOMPARE(line->dialled(), QStringList{"4101"});
+    QCOMPARE(entries(), refusedAfter);
+    QCOMPARE(line->dialled(), dialled);
 }
 
 // Every window linewatch's menus open is usable at the size it is given and at its least.

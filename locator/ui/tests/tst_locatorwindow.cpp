@@ -230,6 +230,28 @@ private slots:
         site.reset();
     }
 
+    // The window's own check as it loads comes after the splash's, and is still the start:
+    // nothing waits on it, so a hold placed between the two stops the start through the event
+    // loop, not at once as a check while the program runs would.
+    void aHoldAsTheWindowLoadsStopsTheStart()
+    {
+        window.reset();
+        int endedAtOnce = 0;
+        AppControl::setEndHandler([&endedAtOnce](int) { ++endedAtOnce; });
+        const auto noHandler = qScopeGuard([] {
+            AppControl::setEndHandler({});
+            TestFixture::forgetProgramQuit();
+        });
+        std::unique_ptr<frmMain> started(Locator::StartLocator({"wherabout", "K"}, [this](frmMain &main) {
+            main.setLog(LocatorLog(site->root() + "/w.Log", site->root() + "/w2.Log"));
+            QVERIFY(site->writeDataFile("HOLD.TXT", "Backup"));
+        }));
+        QVERIFY(!started);
+        QVERIFY(AppControl::quitRequested());
+        QCOMPARE(endedAtOnce, 0);
+        QVERIFY(!AppControl::ending());
+    }
+
     void kioskModeFromTheCommandLine()
     {
         QVERIFY(frmMain::isKiosk({"wherabout", "K"}));

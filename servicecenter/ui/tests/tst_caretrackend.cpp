@@ -8,6 +8,7 @@
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "Database.h"
+#include "PrivateXServer.h"
 #include "ProgramStart.h"
 #include "RuntimeFolder.h"
 #include "Settings.h"
@@ -31,6 +32,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <csignal>
+
 #include <unistd.h>
 
 using ServiceCenter::frmScmain;
@@ -39,6 +42,9 @@ namespace {
 
 // The argument that makes this program caretrack, followed by the end and when it comes.
 constexpr char UnattendedCaretrack[] = "--unattended-caretrack";
+// The argument that makes this program caretrack ended from outside, followed by the end and
+// the process of its X server.
+constexpr char OutsideCaretrack[] = "--outside-caretrack";
 // caretrack's time: the log-off (10:00) is half an hour away.
 const QDateTime StartTime = At(2026, 3, 2, 9, 30);
 
@@ -172,6 +178,39 @@ int unattendedCaretrack(int argc, char **argv)
     return code;
 }
 
+// In the child: caretrack on its X server, its window up, then `end` comes: its X server ends
+// ("display") or SIGTERM comes ("SIGTERM").
+int outsideCaretrack(int argc, char **argv)
+{
+    const RuntimeFolder runtime;
+    QApplication app(argc, argv);
+    StartSplashProgram(QStringLiteral("caretrack"), QStringLiteral("Service Administration"));
+    ManualClock clock(StartTime);
+    Clock::setInstance(&clock);
+    const QString end = QString::fromLatin1(argv[2]);
+    const auto server = pid_t(QByteArray(argv[3]).toLongLong());
+    AppControl::setEndHandler([](int code) {
+        const QString shown = WindowCheck::ShownAfterTheEnd();
+        report(shown.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left up: ") + shown);
+        std::fflush(stderr);
+        ::_exit(code);
+    });
+    QTimer::singleShot(0, &app, [end, server] {
+        frmScmain *window = ServiceCenter::StartCaretrack({QStringLiteral("caretrack")});
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return missing(QStringLiteral("caretrack's window shown"));
+        report(QStringLiteral("shown"));
+        QTimer::singleShot(20000, [] {
+            report(QStringLiteral("ran on: the end waited"));
+            ::_exit(3);
+        });
+        ::kill(end == QLatin1String("display") ? server : ::getpid(), end == QLatin1String("display") ? SIGKILL : SIGTERM);
+    });
+    const int code = QApplication::exec();
+    report(QStringLiteral("returned: the event loop"));
+    return code;
+}
+
 } // namespace
 
 class tst_CaretrackEnd : public QObject
@@ -216,10 +255,50 @@ private slots:
         QVERIFY(!Database::isOpenElsewhere(site.databasePath()));
         QCOMPARE(reportFiles(site.dataDir()), QStringList());
     }
+
+    // caretrack as a process on an X server of its own, started without XDG_RUNTIME_DIR: its
+    // X server ending under it (a logout, a dropped remote session) ends it with exit code 1,
+    // SIGTERM with 143 as the hold ends it; no crash either way, and nothing left in TMPDIR.
+    void anEndFromOutside_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("the X server ends") << "display" << 1 << QByteArray("the display went away");
+        QTest::newRow("SIGTERM") << "SIGTERM" << 143 << QByteArray("ended\n");
+    }
+    void anEndFromOutside()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, code);
+        QFETCH(QByteArray, said);
+        TestDataDir site;
+        QVERIFY(site.isValid());
+        const PrivateXServer server;
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        QProcessEnvironment environment = server.environment(QProcessEnvironment::systemEnvironment());
+        const QString temporaries = QDir(site.root()).filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporaries));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temporaries);
+        QByteArray output;
+        const int ended = ChildProcess::runSelf({QLatin1String(OutsideCaretrack), end, QString::number(server.pid())},
+                                                environment, &output);
+        output += "exit code " + QByteArray::number(ended);
+        QVERIFY2(output.contains("shown\n") && output.contains(said) && !output.contains("step missing: ")
+                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                 output.constData());
+        QVERIFY2(ended == code, output.constData());
+        QVERIFY(!Database::isOpenElsewhere(site.databasePath()));
+        QCOMPARE(QDir(temporaries).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
 };
 
 int main(int argc, char **argv)
 {
+    if (argc > 3 && std::strcmp(argv[1], OutsideCaretrack) == 0)
+        return outsideCaretrack(argc, argv);
     if (argc > 3 && std::strcmp(argv[1], UnattendedCaretrack) == 0)
         return unattendedCaretrack(argc, argv);
     QApplication app(argc, argv);

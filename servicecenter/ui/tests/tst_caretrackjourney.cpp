@@ -475,7 +475,7 @@ private slots:
             Clock::setInstance(nullptr);
             WriteDkrIni(SettingKeys::ActionsLogoff, QStringLiteral("16000"));
         });
-        QVERIFY(!CheckShutdown()); // the check at the start failed as well
+        QVERIFY(!CheckShutdown(ShutdownMoment::Start)); // the check at the start failed as well
         bool boxUp = false;
         QTimer look;
         look.setInterval(20);

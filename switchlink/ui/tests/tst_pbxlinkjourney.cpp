@@ -5,6 +5,7 @@
 // than waited for.
 
 #include "../../../callforward/tests/RequestFiles.h"
+#include "../../../dbupdate/ui/tests/BoxWatch.h"
 
 #include "AppControl.h"
 #include "BuildTree.h"
@@ -22,6 +23,7 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -82,6 +84,7 @@ private slots:
     void init() { TestFixture::forgetProgramQuit(); }
     void windowsWalked();
     void requestsAnsweredAndCollected();
+    void closeTellsWhenTheValuesAreNotSaved();
     void refusedSettingsFileIsLoggedShownAndEnds_data();
     void refusedSettingsFileIsLoggedShownAndEnds();
 };
@@ -232,6 +235,46 @@ void tst_PbxlinkJourney::windowsWalked()
     QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join(QLatin1Char('\n'))));
     QVERIFY2(report.opened.join(QLatin1Char('\n')).contains(QStringLiteral("frmInterfaces")), qPrintable(report.opened.join(QLatin1Char('\n'))));
     delete window.data();
+}
+
+// Close with "Save Values to DKR.INI" ticked where DKR.INI cannot be written (a folder now
+// stands at its name): the person who pressed Close is told in a box that the values were not
+// saved and why, Switch.Log keeps it too, and the program ends.
+void tst_PbxlinkJourney::closeTellsWhenTheValuesAreNotSaved()
+{
+    DemoSite demo;
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    m_clock.set(QDateTime::currentDateTime());
+    TestFixture fixture(m_clock);
+    const QString switchLog = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Switch.Log"));
+    const qint64 logStart = QFileInfo(switchLog).size();
+
+    m_window = Pbxlink::StartPbxlink();
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto *save = m_window->findChild<QCheckBox *>(QStringLiteral("chkSave"));
+    QVERIFY_USABLE(save);
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    QVERIFY(save->isChecked());
+    const QString dkrIni = QDir(demo.windowsDir()).filePath(QStringLiteral("DKR.INI"));
+    QVERIFY(QFile::rename(dkrIni, dkrIni + QStringLiteral(".kept")));
+    QVERIFY(QDir().mkdir(dkrIni));
+
+    BoxWatch boxes;
+    auto *close = m_window->findChild<QPushButton *>(QStringLiteral("cmdClose"));
+    QVERIFY_USABLE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!m_window);
+    QCOMPARE(boxes.texts.size(), 1);
+    const QString told = boxes.texts.first();
+    QVERIFY2(told.startsWith(QStringLiteral("The settings could not be saved.  ")) && told.contains(dkrIni), qPrintable(told));
+
+    QFile log(switchLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.seek(logStart));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(logged.contains(QStringLiteral("Settings not saved: ")) && logged.contains(dkrIni), qPrintable(logged));
 }
 
 void tst_PbxlinkJourney::refusedSettingsFileIsLoggedShownAndEnds_data()

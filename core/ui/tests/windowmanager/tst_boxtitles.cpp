@@ -74,9 +74,9 @@ private slots:
         const QString named = QGuiApplication::applicationDisplayName();
         QGuiApplication::setApplicationDisplayName(program);
         const auto restore = qScopeGuard([&named] { QGuiApplication::setApplicationDisplayName(named); });
-        QString drawn;
-        const QImage whole = WholeTitleText(title.isEmpty() ? program : title, &drawn, kSettleMs);
-        QVERIFY2(!whole.isNull(), "the title was not drawn in a wide window");
+        QString drawn, notDrawn;
+        const QImage whole = WholeTitleText(title.isEmpty() ? program : title, &drawn, &notDrawn, kSettleMs);
+        QVERIFY2(!whole.isNull(), qPrintable(notDrawn));
         QCOMPARE(drawn, framed);
 
         QtPrompt prompt;
@@ -86,7 +86,7 @@ private slots:
             if (!box)
                 return;
             const auto close = qScopeGuard([box] { box->reject(); });
-            if (!QTest::qWaitForWindowActive(box)) {
+            if (!QTest::qWaitForWindowActive(box, kSettleMs)) {
                 fault = QStringLiteral("the box never had the keyboard");
                 return;
             }

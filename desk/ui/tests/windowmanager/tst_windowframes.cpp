@@ -198,12 +198,12 @@ private:
     // or at its least (as narrow as the user can make it). Empty when it shows whole at both.
     QString wholeTitleFault(QWidget *window, const QImage &whole, const QString &drawn) const
     {
-        if (!QTest::qWaitForWindowExposed(window))
+        if (!QTest::qWaitForWindowExposed(window, settleMs()))
             return QStringLiteral("the window was not shown");
         if (ServerTitle(window) != drawn)
             return QStringLiteral("the frame holds \"%1\", a wide window's \"%2\"").arg(ServerTitle(window), drawn);
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!QTest::qWaitForWindowActive(window, settleMs()))
             return QStringLiteral("the window never had the keyboard");
         if (const QString cut = CutTitleFault(window, whole, settleMs()); !cut.isEmpty())
             return QStringLiteral("as it opens: ") + cut;
@@ -552,7 +552,7 @@ private slots:
         QVERIFY(WriteDkrIni(QStringLiteral("Files"), QStringLiteral("Help"), QStringLiteral(DESKORA_SOURCE_DIR "/help")));
         QPointer<frmMain> main = start();
         QVERIFY(main);
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(QTest::qWaitForWindowActive(main, settleMs()));
 
         static QStringList printed;
         static QtMessageHandler previous = nullptr;
@@ -579,7 +579,7 @@ private slots:
     {
         QPointer<frmMain> main = start();
         QVERIFY(main);
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(QTest::qWaitForWindowActive(main, settleMs()));
         main->findChild<QAction *>(QStringLiteral("mnuAdminLog"))->trigger();
         auto *log = main->findChild<QDialog *>(QStringLiteral("frmLog"));
         QVERIFY(log);
@@ -615,15 +615,15 @@ private slots:
         QFETCH(QString, title);
         QPointer<frmMain> main = start();
         QVERIFY(main);
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(QTest::qWaitForWindowActive(main, settleMs()));
         const QList<QWidget *> before = QApplication::topLevelWidgets();
         QAction *action = main->findChild<QAction *>(command);
         QVERIFY(action);
         // Drawn first: a window the command shows modally keeps any other from the keyboard.
-        QString drawn;
-        const QImage whole = WholeTitleText(title, &drawn, settleMs());
-        QVERIFY2(!whole.isNull(), "the title was not drawn in a wide window");
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QString drawn, notDrawn;
+        const QImage whole = WholeTitleText(title, &drawn, &notDrawn, settleMs());
+        QVERIFY2(!whole.isNull(), qPrintable(notDrawn));
+        QVERIFY(QTest::qWaitForWindowActive(main, settleMs()));
         // The window is looked at while it is up, also where the command shows it modally and
         // returns only once it is closed.
         QString fault = QStringLiteral("no window came"), shownTitle;
@@ -665,11 +665,11 @@ private slots:
         QVERIFY(WriteDkrIni(QStringLiteral("Actions"), QStringLiteral("Logoff"), QStringLiteral("600")));
         QPointer<frmMain> main = start();
         QVERIFY(main);
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(QTest::qWaitForWindowActive(main, settleMs()));
         main->findChild<QAction *>(QStringLiteral("mnuAdminProperties"))->trigger();
         auto *properties = main->findChild<QDialog *>(QStringLiteral("frmExProperties"));
         QVERIFY(properties);
-        QVERIFY(QTest::qWaitForWindowActive(properties));
+        QVERIFY(QTest::qWaitForWindowActive(properties, settleMs()));
         // The user types into its first field.
         QTest::keyClick(properties, Qt::Key_Tab);
         QVERIFY(QTest::qWaitFor([properties] {

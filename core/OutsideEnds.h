@@ -1,0 +1,30 @@
+#pragma once
+
+// The ends that come from outside the program: a signal (SIGTERM, which a shutdown or a
+// logout sends; SIGHUP, a terminal closed or a session dropped; SIGINT, Ctrl+C) and its
+// display going away (a logout, a remote session dropped).
+
+// How a signal ends the program.
+enum class SignalEnd {
+    // As the hold ends it (EndProgramAtOnce), at once, without the hold's reason wait: every
+    // window unloaded, its values stored where they can be, every database closed, the end
+    // hooks run, nothing asked. On the main thread, from its event loop (a dialog's too).
+    Unload,
+    // At once from a thread of its own, whatever the main thread is doing (a program whose
+    // work runs without its event loop: dbmigrate, callhop): the end hooks run, nothing more is
+    // stored, and the process leaves what a kill leaves.
+    AtOnce,
+};
+
+// Installed once the application object exists (and, for SignalEnd::Unload, the program's end,
+// InstallProgramEnd):
+// SIGTERM, SIGHUP and SIGINT end the program as `how` says, with exit code 128 + the signal's
+// number (143, 129, 130). A signal that comes while an end is under way (the program's own,
+// or an earlier signal's) is ignored, and SIGHUP or SIGINT ignored at the program's start
+// (nohup, a background job) stays ignored.
+// And where the display goes away, the platform plug-in ends the process with exit(): an
+// atexit handler then runs the end hooks, names on standard error the windows that held
+// unsaved changes (UnsavedWindows), and ends the process with exit code 1 before any later
+// handler or static destructor. Nothing is stored there, and no window, event loop or database
+// is touched: the display is gone and the other threads go on.
+void InstallOutsideEnds(SignalEnd how);
