@@ -1,6 +1,7 @@
 #include "OutsideEnds.h"
 
 #include "AppControl.h"
+#include "AtomicFile.h"
 #include "Shutdown.h"
 #include "UnsavedWindows.h"
 
@@ -52,14 +53,7 @@ void onEndingSignal(int signal)
 
 void sayOnError(const char *text)
 {
-    qsizetype size = qsizetype(std::strlen(text));
-    while (size > 0) {
-        const ssize_t written = ::write(STDERR_FILENO, text, size_t(size));
-        if (written <= 0)
-            return;
-        text += written;
-        size -= written;
-    }
+    AtomicFile::writeAll(STDERR_FILENO, text);
 }
 
 const char *signalName(int signal)

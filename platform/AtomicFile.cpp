@@ -27,24 +27,6 @@
 
 namespace {
 
-// Writes all of `bytes` to `fd`, through short writes and interruptions.
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
-    return true;
-}
-
 // The prefix of write()'s temporaries of the file `path`: its name, cut so that the whole
 // temporary name stays within the 255 bytes a name may have.
 QByteArray writePrefix(const QByteArray &path)
@@ -125,7 +107,7 @@ Result<QString> AtomicFile::copyToTemporary(const QString &source, const QString
             readFailed = true;
             break;
         }
-        if (n == 0 || !writeAll(out, QByteArray::fromRawData(chunk.constData(), n))) {
+        if (n == 0 || !writeAll(out, QByteArrayView(chunk.constData(), n))) {
             code = n == 0 ? 0 : errno;
             break;
         }
@@ -412,4 +394,21 @@ Outcome AtomicFile::writeIn(int folder, const QByteArray &folderPath, const QByt
     if (!placed)
         return Outcome::failed(QStringLiteral("Cannot write %1: %2").arg(path(), placed.reason()));
     return Outcome::done();
+}
+
+bool AtomicFile::writeAll(int fd, QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
 }

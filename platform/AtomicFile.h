@@ -169,6 +169,9 @@ public:
     // Flushes a file's data to the disk (Replacement::syncOpenFile). Failed with the system's
     // reason when the system could not.
     static Outcome syncFile(const QString &path);
+    // Writes all of `bytes` to the open file `fd`, through short writes and interruptions, with
+    // plain system calls only (safe where nothing else may run: a signal's or an exit's end).
+    static bool writeAll(int fd, QByteArrayView bytes);
 
 private:
     static Outcome write(const QByteArray &nativePath, const QByteArray &bytes, Target target, Sync sync,

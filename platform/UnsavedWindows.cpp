@@ -1,5 +1,7 @@
 #include "UnsavedWindows.h"
 
+#include "AtomicFile.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -17,17 +19,6 @@ QList<UnsavedWindow> &unsavedWindows()
 {
     static auto *list = new QList<UnsavedWindow>;
     return *list;
-}
-
-void writeWhole(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written <= 0)
-            return;
-        data += written;
-        size -= written;
-    }
 }
 
 } // namespace
@@ -53,11 +44,10 @@ void clear(const void *window)
 
 bool writeTo(int fd, const char *lead)
 {
-    const qsizetype leadSize = qstrlen(lead);
     for (const UnsavedWindow &entry : unsavedWindows()) {
-        writeWhole(fd, lead, leadSize);
-        writeWhole(fd, entry.title.constData(), entry.title.size());
-        writeWhole(fd, "\n", 1);
+        AtomicFile::writeAll(fd, lead);
+        AtomicFile::writeAll(fd, entry.title);
+        AtomicFile::writeAll(fd, "\n");
     }
     return !unsavedWindows().isEmpty();
 }
