@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "Shutdown.h"
 #include "SiteBuilder.h"
+#include "StderrCapture.h"
 #include "TestDataDir.h"
 #include "TestFixture.h"
 #include "WatchedClock.h"
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QTest>
 
@@ -33,40 +33,6 @@ class RecordingDisplay : public Progress
 public:
     void showProgress(const QString &text, int, int) override { texts.append(text); }
     QStringList texts;
-};
-
-// What the process writes to standard error while it lives.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        if (!m_file.open())
-            return;
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        ::dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
 };
 
 // The check's answer at `moment`; a failed check (a bad log-off setting) fails the test.
