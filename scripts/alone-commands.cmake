@@ -2,7 +2,8 @@
 # without unity batches or precompiled headers and writes, for each source of LIST that a
 # library of the build compiles, its own command turned into a syntax check, and for each
 # header of LIST whose source of the same name a library compiles, that command run on the
-# header alone.
+# header alone, unless the source is checked and includes the header first (which checks the
+# header alone as well).
 # cmake -DBUILD=<folder> -DLIST=<file of paths> -DCOMMANDS=<out> -DTARGETS=<out> -P alone-commands.cmake
 # COMMANDS gets one shell command a line; TARGETS the targets whose generated files those
 # commands need (moc and uic output), one a line.
@@ -31,8 +32,28 @@ foreach(i RANGE ${last})
     if(source IN_LIST wanted)
         list(APPEND checked ${source})
     endif()
+    # A source that includes its own header before anything else compiles that header alone
+    # already; a command of the header's own would parse the same again.
     if(header IN_LIST wanted)
-        list(APPEND checked ${header})
+        set(byItsSource FALSE)
+        if(source IN_LIST wanted)
+            file(READ ${source} opening LIMIT 8192)
+            if(opening MATCHES "^([ \t]*(//[^\n]*)?\n)*[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+                set(first "/${CMAKE_MATCH_3}")
+                string(LENGTH "${first}" firstLength)
+                string(LENGTH "${header}" headerLength)
+                if(headerLength GREATER firstLength)
+                    math(EXPR from "${headerLength} - ${firstLength}")
+                    string(SUBSTRING "${header}" ${from} -1 ending)
+                    if(ending STREQUAL first)
+                        set(byItsSource TRUE)
+                    endif()
+                endif()
+            endif()
+        endif()
+        if(NOT byItsSource)
+            list(APPEND checked ${header})
+        endif()
     endif()
     if(NOT checked)
         continue()

@@ -7,8 +7,9 @@
 # flags of its own source (files are named after their class), so that every header includes
 # what it uses, and so is every source and header of a library that includes a changed header,
 # directly or through other headers: it may have relied on what that header included or
-# declared. A program's, a test's or a benchmark's source is compiled alone by every build
-# already.
+# declared. A header whose source is checked and includes it before anything else is checked
+# through that source (its first lines are the header alone). A program's, a test's or a
+# benchmark's source is compiled alone by every build already.
 #   scripts/check-alone.sh [BASE]
 # checks the sources and headers changed since the commit BASE (a branch, tag or hash),
 # uncommitted and new files included. Without BASE: since the first parent of the newest merge

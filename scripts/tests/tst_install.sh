@@ -3,8 +3,13 @@
 # holds the programs and what they read, finds its libraries from the prefix alone, and serves
 # another user of the site: run as root, the demo script and the programs run as user 53104 of
 # the site's group 53100 (through setpriv, with umask 077), from a prefix that user may enter
-# wherever the build lies.
+# wherever the build lies. That user has an entry in the user database, as a site's users do:
+# run as root, the test runs in a mount namespace of its own, where copies of /etc/passwd and
+# /etc/group that give the user and the group an entry lie over the machine's.
 set -euo pipefail
+if [ "$(id -u)" -eq 0 ] && [ -z "${DKR_INSTALL_OWN_NAMESPACE:-}" ]; then
+    exec env DKR_INSTALL_OWN_NAMESPACE=1 unshare --mount --propagation private -- bash "$0" "$@"
+fi
 build=$(cd "$1" && pwd)
 cmake=$2
 # /tmp, which every user may enter, whatever TMPDIR names.
@@ -75,6 +80,26 @@ mkdir "$home"
 if [ "$(id -u)" -eq 0 ]; then
     user=53104
     chown "$user:$user" "$home"
+    # The user database of this namespace: the machine's, with the user (its own group first)
+    # and the site's group listing it, where the machine's lacks them.
+    cp /etc/passwd "$tmp/passwd"
+    cp /etc/group "$tmp/group"
+    name=$(getent passwd "$user" | cut -d: -f1 || true)
+    if [ -z "$name" ]; then
+        name=dk$user
+        echo "$name:x:$user:$user::$home:/bin/sh" >> "$tmp/passwd"
+    fi
+    getent group "$user" > /dev/null || echo "dk$user:x:$user:" >> "$tmp/group"
+    if getent group 53100 > /dev/null; then
+        sed -i "s/^\([^:]*:[^:]*:53100:\)\(.\+\)\$/\1\2,$name/; s/^\([^:]*:[^:]*:53100:\)\$/\1$name/" "$tmp/group"
+    else
+        echo "dk53100:x:53100:$name" >> "$tmp/group"
+    fi
+    chmod 0644 "$tmp/passwd" "$tmp/group"
+    mount --bind "$tmp/passwd" /etc/passwd
+    mount --bind "$tmp/group" /etc/group
+    getent group 53100 | cut -d: -f4 | tr , '\n' | grep -qx "$name" \
+        || fail "the site's group 53100 does not list user $user in the test's user database"
     asUser=(setpriv --reuid="$user" --regid="$user" --groups=53100 --inh-caps=-all --)
 else
     echo "not root: the installation is run by this user, not by another user of the site"

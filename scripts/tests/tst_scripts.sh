@@ -196,6 +196,14 @@ PROBE
 )
 sed -i '/#include <QRegularExpression>/d' "$tmp/tree/platform/AloneProbe.h"
 printf 'int AloneWarning(int unused)\n{\n    return 0;\n}\n' > "$tmp/tree/platform/AloneWarning.cpp"
+# Two headers that leave out an include they need: one its source includes first (the source's
+# own check shows it), one its source includes after that include (its own check must).
+for name in AloneFirst AloneLate; do
+    printf '#pragma once\n\ninline std::size_t %sSize(const std::string &text)\n{\n    return text.size();\n}\n' \
+        "$name" > "$tmp/tree/platform/$name.h"
+done
+printf '// Its own header first.\n\n#include "AloneFirst.h"\n#include <string>\n' > "$tmp/tree/platform/AloneFirst.cpp"
+printf '#include <string>\n#include "AloneLate.h"\n' > "$tmp/tree/platform/AloneLate.cpp"
 out=$(PATH=$realPath DESKORA_BUILD_DIR=$tmp/tree-build DESKORA_JOBS=2 bash "$tmp/tree/scripts/check-alone.sh" HEAD 2>&1) \
     && fail "check-alone.sh passed a source that relied on a changed header's include, and a warning"
 case "$out" in
@@ -205,6 +213,18 @@ esac
 case "$out" in
     *"AloneWarning.cpp"*"-Werror=unused-parameter"*) ;;
     *) fail "check-alone.sh let a warning pass: $out" ;;
+esac
+case "$out" in
+    *"AloneFirst.h"*"string"*) ;;
+    *) fail "check-alone.sh passed a header its source includes first that leaves out an include: $out" ;;
+esac
+case "$out" in
+    *"AloneLate.h"*"string"*) ;;
+    *) fail "check-alone.sh passed a header its source includes late that leaves out an include: $out" ;;
+esac
+case "$out" in
+    *"sources and headers of libraries changed since"*) ;;
+    *) fail "check-alone.sh said nothing of what it compiled: $out" ;;
 esac
 
 if [ "$failures" -ne 0 ]; then
