@@ -8,6 +8,7 @@
 #include "DemoSite.h"
 #include "HelpOpened.h"
 #include "IniFile.h"
+#include "LineMonitor.h"
 #include "LinewatchProgram.h"
 #include "ScreenImage.h"
 #include "SimulatedLine.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -129,6 +132,24 @@ void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow()
     SimulatedLine *line = program.board().line(1);
     QVERIFY(line);
     const QString data = demo.dataDir();
+    // One whole check of the line's: the monitor's tick sends the call-back line its check only
+    // once the line is idle with no command queued or being handled, so the tick here waits for
+    // that (the line may still be on the check before, the more so on a loaded machine), and
+    // the check is over when the line is so again (it runs on the line's own thread: a change
+    // the test makes next must not come while it runs).
+    const auto check = [&program, window] {
+        const auto ready = [&program] {
+            const QList<VoiceService::InstanceInfo> all = program.service().instances();
+            return std::any_of(all.cbegin(), all.cend(), [](const VoiceService::InstanceInfo &info) {
+                return info.description.contains(QLatin1String("Callback")) && info.status == Linewatch::LineMonitor::Idle
+                       && !info.handling;
+            });
+        };
+        if (!QTest::qWaitFor(ready, 30000))
+            return false;
+        window->Timer1_Timer();
+        return QTest::qWaitFor(ready, 30000);
+    };
     // An answer is taken once it and its claim are gone: the line has called back then.
     const auto takenFromData = [&data](const QString &answer) {
         return !QFile::exists(answer) && QDir(data).entryList({QStringLiteral("*.claimed")}, QDir::Files).isEmpty();
@@ -138,7 +159,7 @@ void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow()
     if (workedFirst) {
         const QString first = QDir(data).filePath(QStringLiteral("S0000001.ANS"));
         QVERIFY(WriteFile(first, "[CHECKIN]\nUser Extension=4101\nDesk Extension=4003\nResult=OK\n"));
-        window->Timer1_Timer();
+        QVERIFY(check());
         QTRY_VERIFY_WITH_TIMEOUT(takenFromData(first), 30000);
         dialled << QStringLiteral("4101");
     }
@@ -165,12 +186,12 @@ void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow()
     refusedAfter.sort();
     const QString planted = QDir(refusedFolder).filePath(QStringLiteral("S0000009.ANS"));
     QVERIFY(WriteFile(planted, "[CHECKIN]\nUser Extension=4999\nDesk Extension=4003\nResult=OK\n"));
-    window->Timer1_Timer();
+    QVERIFY(check());
     const QString refused = QStringLiteral("Data Folder Refused: The data folder %1 may not be used: users outside "
                                            "the site may write it")
                                 .arg(QDir::cleanPath(refusedFolder));
     QTRY_VERIFY2_WITH_TIMEOUT(log->toPlainText().contains(refused), qPrintable(log->toPlainText()), 30000);
-    window->Timer1_Timer(); // told once while it stays so
+    QVERIFY(check()); // told once while it stays so
 
     // Mended, the site's folder serves again: its next answer (named before the one left while
     // it was refused, and the line takes one at each check) is called back.
@@ -180,7 +201,7 @@ void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow()
         QVERIFY(dkrIni.setValue(QStringLiteral("Files"), QStringLiteral("Database"), data));
     const QString answer = QDir(data).filePath(QStringLiteral("S0000002.ANS"));
     QVERIFY(WriteFile(answer, "[CHECKIN]\nUser Extension=4102\nDesk Extension=4003\nResult=OK\n"));
-    window->Timer1_Timer();
+    QVERIFY(check());
     QTRY_VERIFY_WITH_TIMEOUT(takenFromData(answer), 30000);
     dialled << QStringLiteral("4102");
     program.service().stopAll();
