@@ -92,15 +92,20 @@ QList<LineMonitor::StopFailure> LineMonitor::stopSelected()
     return failures;
 }
 
+bool LineMonitor::isIdleCallBack(const VoiceService::InstanceInfo &info)
+{
+    // Both the description given at start and the one the object sets contain "Callback".
+    // One still handling the last command (on its own thread) is not idle yet.
+    return info.description.contains(QLatin1String("Callback"), Qt::CaseSensitive) && info.status == Idle
+           && !info.handling;
+}
+
 LineMonitor::Tick LineMonitor::tick()
 {
     Tick done;
     const QList<VoiceService::InstanceInfo> all = instances();
     for (const VoiceService::InstanceInfo &info : all) {
-        // Both the description given at start and the one the object sets contain "Callback".
-        // One still handling the last command (on its own thread) is not idle yet.
-        if (info.description.contains(QLatin1String("Callback"), Qt::CaseSensitive) && info.status == Idle
-            && !info.handling) {
+        if (isIdleCallBack(info)) {
             m_service.SendCommand(info.id, QStringLiteral("Process"));
             done.sentTo = info.id;
             return done;

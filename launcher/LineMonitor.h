@@ -54,6 +54,10 @@ public:
     };
     QList<StopFailure> stopSelected();
 
+    // Whether `info` is a call-back instance a tick may send its work: idle, with no command
+    // still being handled on its own thread.
+    static bool isIdleCallBack(const VoiceService::InstanceInfo &info);
+
     // What one timer tick did: the call-back instance sent "Process", or the busy count
     // sampled (none when 25 or more are busy).
     struct Tick

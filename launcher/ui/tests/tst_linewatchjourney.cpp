@@ -140,10 +140,7 @@ void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow()
     const auto check = [&program, window] {
         const auto ready = [&program] {
             const QList<VoiceService::InstanceInfo> all = program.service().instances();
-            return std::any_of(all.cbegin(), all.cend(), [](const VoiceService::InstanceInfo &info) {
-                return info.description.contains(QLatin1String("Callback")) && info.status == Linewatch::LineMonitor::Idle
-                       && !info.handling;
-            });
+            return std::any_of(all.cbegin(), all.cend(), &Linewatch::LineMonitor::isIdleCallBack);
         };
         if (!QTest::qWaitFor(ready, 30000))
             return false;
