@@ -345,11 +345,14 @@ endfunction()
 
 # Whether a test's own sources compile code under test: whether one of them includes a header
 # of a library (of the folder's own, or by a path) whose code its includer compiles, that is a
-# header with no source of its own beside it (KeyedList.h, Outcome.h, NativePath.h) or one that
-# declares a template. Such a test is the only place where that code is checked as written
-# (a library instantiates only what it uses), so the sanitized build instruments it
-# (deskora_test_checks). Taken from the sources at configure time, so no list goes stale: a
-# new header of code, or a test of one, is counted the next time the build is configured.
+# header that declares a template, or one with no source of its own beside it that defines a
+# function (KeyedList.h, Outcome.h, NativePath.h, ScopedText.h). Such a test is the only place
+# where that code is checked as written (a library instantiates only what it uses), so the
+# sanitized build instruments it (deskora_test_checks). A header of declarations alone (an
+# enumeration, a plain structure, an interface) holds no code to check, and a test that includes
+# only such headers keeps its one uninstrumented object for both builds. Taken from the sources
+# at configure time, so no list goes stale: a new header of code, or a test of one, is counted
+# the next time the build is configured.
 function(deskora_compiles_code_under_test out)
     get_property(libraries GLOBAL PROPERTY DESKORA_LIBRARY_FOLDERS)
     set(found OFF)
@@ -377,7 +380,14 @@ function(deskora_compiles_code_under_test out)
             endif()
             string(REGEX REPLACE "\\.h$" ".cpp" own ${header})
             file(STRINGS ${header} templates REGEX "^[ \t]*template[ \t]*<" LIMIT_COUNT 1)
-            if(NOT EXISTS ${own} OR templates)
+            set(body "")
+            if(NOT EXISTS ${own})
+                # A function's body: its parameters' closing parenthesis, maybe a qualifier or
+                # a constructor's initializers, then the opening brace.
+                file(READ ${header} text)
+                string(REGEX MATCH "\\)[ \t\n]*(const[ \t\n]*)?(noexcept[ \t\n]*)?(override[ \t\n]*)?{" body "${text}")
+            endif()
+            if(templates OR body)
                 set(found ON)
                 break()
             endif()
