@@ -44,19 +44,14 @@ CallhopProgram::CallhopProgram()
     m_window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_window.resize(335, 37);
     m_message = AddMessageLabel(&m_window);
-    m_message->setWordWrap(true);
 }
 
 void CallhopProgram::showMessage(const QString &message)
 {
-    m_message->setText(message);
-    const int needed = m_window.layout()->totalHeightForWidth(m_window.width());
-    if (needed > m_window.height()) {
-        m_window.resize(m_window.width(), needed);
-        // The run keeps the event loop from running: the window system is let to take the
-        // new size before the text is painted into it.
+    // The run keeps the event loop from running: the window system is let to take a new size
+    // before the text is painted into it.
+    if (SetMessageText(m_message, message))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
     m_message->repaint();
 }
 

@@ -356,14 +356,26 @@ QLabel *AddMessageLabel(QWidget *window)
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
+    label->setWordWrap(true);
     (new QVBoxLayout(window))->addWidget(label);
     return label;
+}
+
+bool SetMessageText(QLabel *label, const QString &message)
+{
+    label->setText(message);
+    QWidget *window = label->window();
+    const int needed = window->layout()->totalHeightForWidth(window->width());
+    if (needed <= window->height())
+        return false;
+    window->resize(window->width(), needed);
+    return true;
 }
 
 std::function<void(const QString &)> ShowOnLabel(QLabel *label)
 {
     return [label](const QString &message) {
-        label->setText(message);
+        SetMessageText(label, message);
         label->repaint();
     };
 }

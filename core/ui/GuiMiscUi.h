@@ -50,7 +50,12 @@ void NoDoubleQuote(QLineEdit *box);
 void SetGridFont(QWidget *grid);
 
 // The status line of a program that only shows what it is doing: a bold label named
-// lblMessage filling `window`.
+// lblMessage filling `window`, its text wrapped at the window's width.
 QLabel *AddMessageLabel(QWidget *window);
-// Shows a message on `label` at once, also while no event loop runs.
+// Puts `message` on a label AddMessageLabel made. A text too long for the window grows the
+// window's height until it shows whole (its width stays, and it never shrinks: a status line
+// that jumps with each message is hard to read). Whether the window grew: the window system
+// takes the new size only once events are processed.
+bool SetMessageText(QLabel *label, const QString &message);
+// Shows a message on `label` at once, also while no event loop runs (SetMessageText).
 std::function<void(const QString &)> ShowOnLabel(QLabel *label);

@@ -27,6 +27,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+// Why the window does not show the whole of its status line: the text needs more room than the
+// label has (wrapped where the label wraps) or the label reaches past the window. Empty when
+// it is shown whole.
+QString WholeMessageFault(const QLabel *label)
+{
+    const QRect room = label->contentsRect();
+    const int wrap = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+    const QRect needed = label->fontMetrics().boundingRect(room, wrap | int(label->alignment()), label->text());
+    if (!room.contains(needed))
+        return QStringLiteral("a text of %1x%2 pixels on a label of %3x%4")
+            .arg(needed.width())
+            .arg(needed.height())
+            .arg(room.width())
+            .arg(room.height());
+    if (!label->window()->rect().contains(QRect(label->mapTo(label->window(), QPoint(0, 0)), label->size())))
+        return QStringLiteral("the label reaches past the window");
+    return QString();
+}
+} // namespace
+
 class tst_CallhopJourney : public QObject
 {
     Q_OBJECT
@@ -154,9 +175,7 @@ void tst_CallhopJourney::forwardsAndCancels()
     const int width = callhop.window().width();
     callhop.showMessage(QStringLiteral("Activate: Reservation has already Ended for Quinn, Olivia"));
     QCOMPARE(callhop.window().width(), width);
-    QVERIFY2(message->height() >= message->heightForWidth(message->width()),
-             qPrintable(QStringLiteral("%1 pixels high for a text of %2").arg(message->height()).arg(message->heightForWidth(message->width()))));
-    QVERIFY(callhop.window().rect().contains(message->geometry()));
+    QCOMPARE(WholeMessageFault(message), QString());
     QTRY_COMPARE(ShownTextFault(message), QString());
 }
 
@@ -233,10 +252,16 @@ void tst_CallhopJourney::callhopcJudgesItsFolderAtEveryPass()
     QVERIFY(WriteFile(planted, "[CHECKIN]\r\nUser Name=OUTSIDER, ONE\r\nUser Extension=4101\r\nDesk Extension=4003\r\n"));
     const QStringList left = entries();
     const QByteArray logged = ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG")));
+    const int width = callhopc.window().width();
     callhopc.pass();
     const QString refused = QStringLiteral("The gateway folder %1 may not be used: users outside the site may write it")
                                 .arg(QDir::cleanPath(gateway));
     QVERIFY2(message->text().startsWith(refused), qPrintable(message->text()));
+    // It is read whole in the window: wrapped at its width (a line that long would run past
+    // the screen), the window grown in height to hold it.
+    QCOMPARE(callhopc.window().width(), width);
+    QCOMPARE(WholeMessageFault(message), QString());
+    QTRY_COMPARE(ShownTextFault(message), QString());
     const QString line = message->text();
     callhopc.pass();
     QCOMPARE(message->text(), line);
