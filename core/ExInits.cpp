@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -107,6 +108,25 @@ void CloseAllDatabases()
             db->close();
     }
     mainDatabase().reset();
+}
+
+void CloseDatabasesAtOnce()
+{
+    const QList<Database *> registered = g_registered;
+    for (Database *db : registered) {
+        if (db && db != mainDatabase().get())
+            db->close();
+    }
+    if (mainDatabase())
+        mainDatabase()->close();
+}
+
+bool DatabaseChangeUnderWay()
+{
+    if (mainDatabase() && mainDatabase()->transactionDepth() > 0)
+        return true;
+    return std::any_of(g_registered.begin(), g_registered.end(),
+                       [](const Database *db) { return db && db->transactionDepth() > 0; });
 }
 
 void RegisterOpenDatabase(Database *db)

@@ -41,6 +41,14 @@ AppError FromOpenFailure(const Outcome &failure, const QString &path);
 // registered below (Database::close()).
 void CloseAllDatabases();
 
+// The end at once: closes dbMain and every database registered below (Database::close()),
+// telling no window and destroying nothing: a command that waits below may hold either, and
+// the process ends before anything returns to it.
+void CloseDatabasesAtOnce();
+// Whether a change of dbMain or of a registered database is under way (its transaction open
+// below a box or a dialog that waits): what a store wrote now would go with it.
+bool DatabaseChangeUnderWay();
+
 // Databases opened elsewhere that CloseAllDatabases must close too (not owned; a
 // registered database unregisters itself before it is deleted).
 void RegisterOpenDatabase(Database *db);

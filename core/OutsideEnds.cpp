@@ -2,8 +2,8 @@
 
 #include "AppControl.h"
 #include "AtomicFile.h"
+#include "HeldValues.h"
 #include "Shutdown.h"
-#include "UnsavedWindows.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -91,8 +91,7 @@ void endOnSignal(int signal, SignalEnd how)
 
 // Registered once the application object exists: runs before every handler registered and
 // every static object made before it. Another handler or static made later has gone by now,
-// and none of those touches the end hooks or the list of unsaved windows, which are never
-// destroyed.
+// and none of those touches the end hooks or the held values, which are never destroyed.
 void endAfterDisplayLoss()
 {
     // An exit() while the application object lives is the platform plug-in's: a program's own
@@ -101,8 +100,8 @@ void endAfterDisplayLoss()
         return;
     sayOnError(g_name->constData());
     sayOnError(": the display went away; the program ends without storing anything.\n");
-    const QByteArray lead = *g_name + ": not stored, the changes in the window ";
-    UnsavedWindows::writeTo(STDERR_FILENO, lead.constData());
+    const QByteArray lead = *g_name + ": not stored: ";
+    HeldValues::writeTo(STDERR_FILENO, lead.constData());
     AppControl::runEndHooks();
     ::_exit(1);
 }

@@ -7,8 +7,9 @@
 // How a signal ends the program.
 enum class SignalEnd {
     // As the hold ends it (EndProgramAtOnce), at once, without the hold's reason wait: every
-    // window unloaded, its values stored where they can be, every database closed, the end
-    // hooks run, nothing asked. On the main thread, from its event loop (a dialog's too).
+    // value a person left stored where it can be and the rest named, every database closed,
+    // the end hooks run, nothing asked, no window closed. On the main thread, from its event
+    // loop (a dialog's too).
     Unload,
     // At once from a thread of its own, whatever the main thread is doing (a program whose
     // work runs without its event loop: dbmigrate, callhop): the end hooks run, nothing more is
@@ -23,8 +24,8 @@ enum class SignalEnd {
 // or an earlier signal's) is ignored, and SIGHUP or SIGINT ignored at the program's start
 // (nohup, a background job) stays ignored.
 // And where the display goes away, the platform plug-in ends the process with exit(): an
-// atexit handler then runs the end hooks, names on standard error the windows that held
-// unsaved changes (UnsavedWindows), and ends the process with exit code 1 before any later
-// handler or static destructor. Nothing is stored there, and no window, event loop or database
+// atexit handler then runs the end hooks, names on standard error every value a person left,
+// by window, record and field, as its holder last told it (HeldValues), and ends the process
+// with exit code 1 before any later handler or static destructor. Nothing is stored there, and no window, event loop or database
 // is touched: the display is gone and the other threads go on.
 void InstallOutsideEnds(SignalEnd how);

@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "FolderFiles.h"
+#include "HeldValues.h"
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "IniFile.h"
@@ -35,6 +36,8 @@ std::function<void()> g_windowUnloader;
 bool g_unloading = false;
 // An end decided to store nothing (EndStores::Nothing).
 bool g_storesNothing = false;
+// The end at once walks the held values.
+bool g_endingAtOnce = false;
 // When this run's last log-off check ran (none yet: invalid).
 QDateTime g_lastLogoffCheck;
 
@@ -53,6 +56,21 @@ void storeNothing()
 {
     g_storesNothing = true;
     RefuseDatabaseWrites(true);
+}
+
+// The end at once's walk of the values a person left: each stored by its own store where it
+// may be, else named on standard error with why. Under the update's marker nothing is written
+// into a database; nor while a change of one is under way below, which the end undoes.
+void storeOrNameHeldValues()
+{
+    if (g_storesNothing)
+        HeldValues::storeOrName(
+            false, QStringLiteral("Not stored, as the program ended while the database was being updated: "));
+    else if (DatabaseChangeUnderWay())
+        HeldValues::storeOrName(
+            false, QStringLiteral("Not stored, as the program ended in the middle of a change of the database: "));
+    else
+        HeldValues::storeOrName(true, QStringLiteral("Not stored, as the program ended: "));
 }
 
 // The check has decided to end the program. While it runs nobody need be at the desk (the
@@ -333,7 +351,16 @@ void EndProgram(int exitCode, EndStores stores)
 void EndProgramAtOnce(int exitCode, EndStores stores)
 {
     AppControl::beginEnding();
-    UnloadAll(stores);
+    if (stores == EndStores::Nothing)
+        storeNothing();
+    // A store that ends the program itself on the way (a log it cannot go on without) leaves
+    // the rest of the walk to this end.
+    if (g_endingAtOnce)
+        return;
+    g_endingAtOnce = true;
+    storeOrNameHeldValues();
+    CloseDatabasesAtOnce();
+    g_endingAtOnce = false;
     AppControl::endNow(exitCode);
 }
 
@@ -368,16 +395,6 @@ bool Unloading()
 bool EndStoresNothing()
 {
     return g_storesNothing;
-}
-
-void TellNotStored(const QString &where, const QStringList &what)
-{
-    if (what.isEmpty())
-        return;
-    const QString line = QStringLiteral("Not stored, as the program ended while the database was being updated: ")
-                         + where + QStringLiteral(": ") + what.join(QStringLiteral("; ")) + QLatin1Char('.');
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
 }
 
 QDate CurrentDate()

@@ -2,6 +2,7 @@
 
 #include "ActionLog.h"
 #include "Database.h"
+#include "HeldValues.h"
 #include "Outcome.h"
 #include "Prompt.h"
 #include "ReservationData.h"
@@ -296,6 +297,9 @@ private:
                        const std::function<Outcome()> &beforeName = {});
     // Whether Database/Logging is on; a setting that is no number is reported under `caller`.
     bool logIsOn(const QString &caller);
+    // While a person is asked the name (and comment) for the log, the change waits for it, and
+    // is stored only with its entry: `held` tells an end at once what waits, under `action`.
+    void holdWhileAsked(HeldValues::Holder &held, const QString &action);
     bool logAction(const QString &action);
     void finishLog();
     // Moves the entries waiting in the database into the log, with the "Log Write" box.

@@ -38,19 +38,39 @@ public:
 Prompt *g_prompt = nullptr;
 int g_comingByItself = 0; // the BoxComesByItself marks alive
 
+// The button an answer stands for, as the box names it.
+QString answerName(Prompt::Answer answer)
+{
+    switch (answer) {
+    case Prompt::AnswerOk: return QStringLiteral("OK");
+    case Prompt::AnswerCancel: return QStringLiteral("Cancel");
+    case Prompt::AnswerAbort: return QStringLiteral("Abort");
+    case Prompt::AnswerRetry: return QStringLiteral("Retry");
+    case Prompt::AnswerIgnore: return QStringLiteral("Ignore");
+    case Prompt::AnswerYes: return QStringLiteral("Yes");
+    case Prompt::AnswerNo: return QStringLiteral("No");
+    }
+    return QString();
+}
+
 // While the program ends in the middle of an operation nothing more is asked: each question
-// goes to standard error and is declined (DecliningAnswer; an input box cancelled).
+// goes to standard error with the answer taken for it (DecliningAnswer; an input box left
+// unanswered), so that a reader sees what the end did rather than a question left open.
 class PassingOverPrompt : public Prompt
 {
 public:
     Answer message(const QString &text, Buttons buttons, Icon, const QString &) override
     {
-        qWarning().noquote() << QStringLiteral("Not asked, as the program is ending: ") + text;
-        return DecliningAnswer(buttons);
+        const Answer taken = DecliningAnswer(buttons);
+        qWarning().noquote() << (buttons == Ok ? QStringLiteral("Not shown, as the program is ending: ")
+                                               : QStringLiteral("Not asked, as the program is ending; taken as %1: ")
+                                                     .arg(answerName(taken)))
+                                    + text;
+        return taken;
     }
     QString input(const QString &prompt, const QString &, const QString &, bool *ok) override
     {
-        qWarning().noquote() << QStringLiteral("Not asked, as the program is ending: ") + prompt;
+        qWarning().noquote() << QStringLiteral("Not asked, as the program is ending; left unanswered: ") + prompt;
         if (ok)
             *ok = false;
         return QString();

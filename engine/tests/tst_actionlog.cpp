@@ -637,7 +637,8 @@ private slots:
         Reservation r(*dbMain());
         r.setLogName(QStringLiteral("Ida"));
         QCOMPARE(site->addMeeting(r) > 0, stored);
-        QVERIFY(!dbMain());
+        // Closed, never destroyed: the operation that asked still holds it.
+        QVERIFY(dbMain() && !dbMain()->isOpen());
         QVERIFY(Aborting());
         QCOMPARE(AppControl::exitCode(), ErrorExitCode);
         // Nothing more is asked, and the record answers without touching the closed database.
@@ -659,12 +660,12 @@ private slots:
         Reservation r(*site->db);
         r.setLogName(QStringLiteral("Gil"));
         QVERIFY(site->addMeeting(r) > 0);
-        // Ended at once through the orderly exit, on an error, the way Abort ends it; the
-        // entry waits.
+        // Ended at once, on an error, the way Abort ends it, closing no window; the entry
+        // waits.
         QVERIFY(AppControl::quitRequested());
         QVERIFY(Aborting());
         QCOMPARE(AppControl::exitCode(), ErrorExitCode);
-        QCOMPARE(unloads, 1);
+        QCOMPARE(unloads, 0);
         QCOMPARE(site->count(QStringLiteral("GivenUp = 0"), {}, QStringLiteral("LogPending")), 1);
         QVERIFY(!QFile::exists(logPath())); // never created by the programs
         // The box keeps the open's words and the error number in place of a module, and says
@@ -691,7 +692,7 @@ private slots:
         Reservation r(*site->db);
         r.setLogName(QStringLiteral("Gil"));
         QVERIFY(site->addMeeting(r) > 0);
-        QCOMPARE(unloads, 1);
+        QCOMPARE(unloads, 0); // ended at once, closing no window
         QCOMPARE(prompt->records().size(), 1);
         QCOMPARE(prompt->records().first().text,
                  QStringLiteral("dkrlog.mdb  appears to be corrupted, attempt to repair?"));

@@ -143,11 +143,15 @@ void frmMain::connectControls()
     connect(UpDown1, &UpDown::valueChanged, this, [this](int value) {
         lblSeconds->setText(QString::number(value));
         m_link->setSeconds(lblSeconds->text());
+        refreshHeld();
     });
     connect(TimeRange1, &TimeRange::changed, this, [this] {
         m_link->setStartHour(TimeRange1->StartHour());
         m_link->setEndHour(TimeRange1->EndHour());
+        refreshHeld();
     });
+    connect(chkSave, &QCheckBox::toggled, this, &frmMain::refreshHeld);
+    m_held.setLeft(QStringLiteral("Only the window's Close stores them."));
     connect(chkMirrorANS, &QCheckBox::toggled, this, [this](bool on) { m_link->setMirrorAnswers(on); });
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
     connect(cmdReset, &QPushButton::clicked, this, &frmMain::cmdReset_Click);
@@ -181,6 +185,9 @@ bool frmMain::load()
         const QSignalBlocker blockPeriod(UpDown1);
         UpDown1->setValue(m_link->seconds().toInt());
     }
+    m_readStart = m_link->startHour();
+    m_readEnd = m_link->endHour();
+    m_readSeconds = m_link->seconds();
 
     // Only at start: a missing database, a hold or the log-off time end the program here,
     // without a message, since pbxlink has no progress window to show it in.
@@ -309,7 +316,9 @@ void frmMain::cmdEdit_Click()
 void frmMain::cmdClose_Click()
 {
     takeControls();
-    if (const Outcome saved = m_link->saveSettings(chkSave->isChecked()); !saved) {
+    if (const Outcome saved = m_link->saveSettings(chkSave->isChecked()); saved) {
+        m_held.clear();
+    } else {
         // Nothing is lost silently: the person who pressed Close is told that the values
         // shown are not kept, and the log keeps why the settings stayed as they were.
         m_link->countError();
@@ -325,6 +334,18 @@ void frmMain::takeControls()
     m_link->setStartHour(TimeRange1->StartHour());
     m_link->setEndHour(TimeRange1->EndHour());
     m_link->setSeconds(lblSeconds->text());
+}
+
+void frmMain::refreshHeld()
+{
+    QStringList values;
+    if (TimeRange1->StartHour() != m_readStart || TimeRange1->EndHour() != m_readEnd)
+        values.append(QStringLiteral("Operating Hours \"%1 to %2\"").arg(TimeRange1->StartHour()).arg(TimeRange1->EndHour()));
+    if (lblSeconds->text() != m_readSeconds)
+        values.append(QStringLiteral("Process Every \"%1\" Seconds").arg(lblSeconds->text()));
+    if (chkSave->isChecked())
+        values.append(QStringLiteral("Save Values to DKR.INI instead of Registry \"ticked\""));
+    m_held.hold(QStringLiteral("pbxlink's window \"%1\"").arg(Caption.trimmed()), values);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
