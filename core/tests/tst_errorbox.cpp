@@ -1,7 +1,7 @@
 #include "AppControl.h"
 #include "Database.h"
 #include "ErrorBox.h"
-#include "HeldValues.h"
+#include "HeldNote.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
@@ -109,13 +109,7 @@ private slots:
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerAbort);
         QStringList order;
-        HeldValues::Holder held;
-        held.hold(QStringLiteral("the window \"Notes\""), {QStringLiteral("Note \"Call back\"")});
-        held.setStore([&] {
-            order.append(QStringLiteral("stored"));
-            held.clear();
-            return Outcome::done();
-        });
+        const HeldNote held([&] { order.append(QStringLiteral("stored")); });
         AppControl::setEndHandler([&](int code) { order.append(QStringLiteral("ended %1").arg(code)); });
         const auto noHandler = qScopeGuard([] { AppControl::setEndHandler({}); });
         QCOMPARE(ReportError(AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora"), {}}),
@@ -135,13 +129,9 @@ private slots:
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerAbort);
         std::optional<Prompt::Answer> meanwhile;
-        HeldValues::Holder held;
-        held.hold(QStringLiteral("the window \"Notes\""), {QStringLiteral("Note \"Call back\"")});
-        held.setStore([&] {
+        const HeldNote held([&] {
             meanwhile = ReportError(AppError{10, QStringLiteral("The disk could not be written."), QStringLiteral("Database"), {}},
                                     QStringLiteral("Select Form"), QStringLiteral("Close"));
-            held.clear();
-            return Outcome::done();
         });
         QTest::ignoreMessage(QtWarningMsg,
                              "Database Error 10: The disk could not be written.; Module = Select Form; Procedure = Close");

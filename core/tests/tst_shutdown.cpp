@@ -2,7 +2,7 @@
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "ErrorBox.h"
-#include "HeldValues.h"
+#include "HeldNote.h"
 #include "IniFile.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
@@ -449,13 +449,7 @@ private slots:
                 Prompt::instance().message(QStringLiteral("Task = Check Wait List"), Prompt::AbortRetryIgnore, Prompt::Critical);
             order.append(QStringLiteral("box answered %1").arg(int(answer)));
         });
-        HeldValues::Holder held;
-        held.hold(QStringLiteral("the window \"Notes\""), {QStringLiteral("Note \"Call back\"")});
-        held.setStore([&] {
-            order.append(QStringLiteral("stored"));
-            held.clear();
-            return Outcome::done();
-        });
+        const HeldNote held([&] { order.append(QStringLiteral("stored")); });
         box.start();
         // Said where a box nobody sees goes (standard error, through Qt's message handler).
         QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending; taken as Ignore: Task = Check Wait List");
@@ -469,8 +463,8 @@ private slots:
             expected.append(QStringLiteral("stored"));
         QCOMPARE(order, expected);
         QCOMPARE(m_unloads, 0);
-        QCOMPARE(err.text().contains(QStringLiteral("Not stored, as the program ended while the database was being updated: "
-                                                    "the window \"Notes\": Note \"Call back\".")),
+        QCOMPARE(err.text().contains(QStringLiteral("Not stored, as the program ended while the database was being updated: ")
+                                     + HeldNote::named()),
                  !stores);
         QVERIFY(m_prompt->records().isEmpty());
         QVERIFY(waiting.pausedMs() > 10000); // the whole wait went on

@@ -16,7 +16,6 @@
 #include <QTimer>
 
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
@@ -25,12 +24,6 @@ namespace {
 
 // The argument that makes this program linewatch, ended by SIGTERM once its lines run.
 constexpr char EndingLinewatch[] = "--ending-linewatch";
-
-void say(const char *line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
 
 } // namespace
 
@@ -46,7 +39,7 @@ public:
         // The prompt files lie beside the programs.
         Linewatch::LinewatchProgram program(BuildTree::programFolder());
         if (!program.start(QStringLiteral("AI")) || !program.window()) {
-            say("step missing: linewatch did not start");
+            ChildProcess::say(QStringLiteral("step missing: linewatch did not start"));
             return 4;
         }
         Linewatch::frmMain *window = program.window();
@@ -58,18 +51,12 @@ public:
                 return;
             look->stop();
             QTimer::singleShot(0, window, [] {
-                say("running");
+                ChildProcess::say(QStringLiteral("running"));
                 ::kill(::getpid(), SIGTERM);
             });
         });
         look->start();
-        QTimer::singleShot(30000, window, [] {
-            say("ran on: the end did not come");
-            ::_exit(3);
-        });
-        const int code = QApplication::exec();
-        say("returned: the event loop");
-        return code;
+        return ChildProcess::runUntilTheEnd();
     }
 
 private slots:

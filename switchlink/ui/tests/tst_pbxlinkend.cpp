@@ -22,7 +22,6 @@
 #include <QTimer>
 
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
@@ -31,12 +30,6 @@ namespace {
 
 // The argument that makes this program pbxlink, ended by SIGTERM once its values are changed.
 constexpr char EndingPbxlink[] = "--ending-pbxlink";
-
-void say(const char *line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
 
 QByteArray contents(const QString &path)
 {
@@ -57,7 +50,7 @@ public:
         QApplication app(argc, argv);
         Pbxlink::frmMain *window = Pbxlink::StartPbxlink();
         if (!window || !QTest::qWaitForWindowExposed(window)) {
-            say("step missing: pbxlink did not start");
+            ChildProcess::say(QStringLiteral("step missing: pbxlink did not start"));
             return 4;
         }
         QTimer::singleShot(0, window, [window] {
@@ -67,20 +60,14 @@ public:
                 QTest::mouseClick(period->upButton(), Qt::LeftButton);
             auto *toIni = window->findChild<QCheckBox *>(QStringLiteral("chkSave"));
             if (!toIni || window->findChild<QLabel *>(QStringLiteral("lblSeconds"))->text() != QLatin1String("105")) {
-                say("step missing: the values changed");
+                ChildProcess::say(QStringLiteral("step missing: the values changed"));
                 ::_exit(4);
             }
             QTest::mouseClick(toIni, Qt::LeftButton);
-            say("changed");
+            ChildProcess::say(QStringLiteral("changed"));
             ::kill(::getpid(), SIGTERM);
         });
-        QTimer::singleShot(30000, window, [] {
-            say("ran on: the end did not come");
-            ::_exit(3);
-        });
-        const int code = QApplication::exec();
-        say("returned: the event loop");
-        return code;
+        return ChildProcess::runUntilTheEnd();
     }
 
 private slots:

@@ -12,7 +12,6 @@
 #include "DeskStart.h"
 #include "GridModel.h"
 #include "../GridSteps.h"
-#include "PrintingPrompt.h"
 #include "PrivateXServer.h"
 #include "ProgramStart.h"
 #include "ProgramSteps.h"
@@ -47,16 +46,12 @@ using ProgramSteps::shownWindow;
 // the process of its X server.
 constexpr char EndingProgram[] = "--ending-program";
 
-void print(const QString &line)
-{
-    PrintingPrompt::print(line);
-}
+using ChildProcess::say;
 
 // In the child: a step that could not be taken; the child ends without the end under test.
-void missing(const QString &step)
+[[noreturn]] void missing(const QString &step)
 {
-    print(QStringLiteral("step missing: ") + step);
-    std::fflush(stdout);
+    say(QStringLiteral("step missing: ") + step);
     ::_exit(4);
 }
 
@@ -94,7 +89,7 @@ QInputDialog *inputAsking(const QString &question)
 // next tick (dkmain), or the X server gone.
 void comeTheEnd(const QString &end, qint64 server, QWidget *main)
 {
-    print(QStringLiteral("in place"));
+    say(QStringLiteral("in place"));
     if (end == QLatin1String("SIGTERM")) {
         ::kill(::getpid(), SIGTERM);
     } else if (end == QLatin1String("display")) {
@@ -107,16 +102,23 @@ void comeTheEnd(const QString &end, qint64 server, QWidget *main)
     }
 }
 
+// The window `name` that dkmain's menu item `item` opens, shown and active.
+QWidget *openFromMenu(Desk::frmMain *main, const QString &item, const QString &name)
+{
+    main->findChild<QAction *>(item)->trigger();
+    QWidget *window = shownWindow(name);
+    if (!window || !QTest::qWaitForWindowExposed(window) || !ProgramSteps::activate(window))
+        missing(name);
+    return window;
+}
+
 // Admin > Note Category, "Security" typed into the new row's cell and left in its editor.
 void typeANoteCategory(Desk::frmMain *main)
 {
-    main->findChild<QAction *>(QStringLiteral("mnuAdminNote"))->trigger();
-    QWidget *window = shownWindow(QStringLiteral("frmNoteCategory"));
-    auto *grid = window ? window->findChild<DataGrid *>(QStringLiteral("Table1")) : nullptr;
-    if (!grid || !QTest::qWaitForWindowExposed(window))
-        return missing(QStringLiteral("Note Categories"));
-    if (!ProgramSteps::activate(window))
-        return missing(QStringLiteral("Note Categories active"));
+    QWidget *window = openFromMenu(main, QStringLiteral("mnuAdminNote"), QStringLiteral("frmNoteCategory"));
+    auto *grid = window->findChild<DataGrid *>(QStringLiteral("Table1"));
+    if (!grid)
+        return missing(QStringLiteral("Note Categories' grid"));
     GridModel *model = grid->model();
     const QPointer<QLineEdit> edit = GridSteps::openCellEditor(grid->view(), model->index(model->newRowLine(), 0));
     if (!edit || !GridSteps::typeKeys(edit, QStringLiteral("Security")))
@@ -126,12 +128,7 @@ void typeANoteCategory(Desk::frmMain *main)
 // Report > Quick Reports, "Weekly summary" typed as the report's title on its Printer page.
 void typeAReportTitle(Desk::frmMain *main)
 {
-    main->findChild<QAction *>(QStringLiteral("mnuReportQuick"))->trigger();
-    QWidget *window = shownWindow(QStringLiteral("frmQuickReport"));
-    if (!window || !QTest::qWaitForWindowExposed(window))
-        return missing(QStringLiteral("Quick Reports"));
-    if (!ProgramSteps::activate(window))
-        return missing(QStringLiteral("Quick Reports active"));
+    QWidget *window = openFromMenu(main, QStringLiteral("mnuReportQuick"), QStringLiteral("frmQuickReport"));
     auto *tabs = window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     auto *title = window->findChild<QLineEdit *>(QStringLiteral("txtTitle"));
@@ -229,7 +226,7 @@ void pickAPositionThatFails(Desk::frmMain *main, const std::function<void()> &bo
               });
     whenShown([] { return boxSaying(QStringLiteral("Procedure = Set Position")); },
               [boxUp](QWidget *box) {
-                  print(QStringLiteral("box: ") + static_cast<QMessageBox *>(box)->text().replace(QStringLiteral("\r\n"), QStringLiteral(" / ")));
+                  say(QStringLiteral("box: ") + static_cast<QMessageBox *>(box)->text().replace(QStringLiteral("\r\n"), QStringLiteral(" / ")));
                   locker.release();
                   boxUp();
               });
@@ -319,14 +316,7 @@ public:
         QTimer::singleShot(0, &app, [scene, end = QString::fromLatin1(argv[3]), server = QByteArray(argv[4]).toLongLong()] {
             playTheScene(scene, end, server);
         });
-        QTimer::singleShot(30000, &app, [] {
-            print(QStringLiteral("ran on: the end did not come"));
-            std::fflush(stdout);
-            ::_exit(3);
-        });
-        const int code = QApplication::exec();
-        print(QStringLiteral("returned: the event loop"));
-        return code;
+        return ChildProcess::runUntilTheEnd();
     }
 
 private slots:
