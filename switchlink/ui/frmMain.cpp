@@ -340,7 +340,8 @@ void frmMain::refreshHeld()
 {
     QStringList values;
     if (TimeRange1->StartHour() != m_readStart || TimeRange1->EndHour() != m_readEnd)
-        values.append(QStringLiteral("Operating Hours \"%1 to %2\"").arg(TimeRange1->StartHour()).arg(TimeRange1->EndHour()));
+        values.append(
+            QStringLiteral("Operating Hours \"%1:00 to %2:00\"").arg(TimeRange1->StartHour()).arg(TimeRange1->EndHour()));
     if (lblSeconds->text() != m_readSeconds)
         values.append(QStringLiteral("Process Every \"%1\" Seconds").arg(lblSeconds->text()));
     if (chkSave->isChecked())
