@@ -31,5 +31,10 @@ void CallHopLog::PostMessage(const QString &message)
 
 void CallHopLog::PostFailure(const QString &reason, int number, const QString &task)
 {
-    PostMessage(reason + QStringLiteral(" (") + QString::number(number) + QStringLiteral(") while ") + task);
+    PostMessage(failureLine(reason, number, task));
+}
+
+QString CallHopLog::failureLine(const QString &reason, int number, const QString &task)
+{
+    return reason + QStringLiteral(" (") + QString::number(number) + QStringLiteral(") while ") + task;
 }

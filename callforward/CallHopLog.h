@@ -24,8 +24,9 @@ public:
     // Shows the message and appends its line. A log that cannot be written loses the line,
     // not the run: the label still shows it.
     void PostMessage(const QString &message);
-    // Posts a failure as "<reason> (<number>) while <task>".
+    // Posts a failure as "<reason> (<number>) while <task>" (failureLine).
     void PostFailure(const QString &reason, int number, const QString &task);
+    static QString failureLine(const QString &reason, int number, const QString &task);
 
 private:
     QString m_directory;

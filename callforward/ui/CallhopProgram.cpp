@@ -80,25 +80,32 @@ int CallhopProgram::run()
     // A setting held to its range is said in the program's own log, while the log lives.
     SetSettingsLog([&log](const QString &line) { log.PostMessage(line); });
     const auto logGone = qScopeGuard([] { SetSettingsLog({}); });
+    // A start refused is said in the window, which stays a while for a person who started
+    // callhop from a desktop, and on standard error for one who typed it.
+    const auto refused = [this](const QString &said) {
+        std::fprintf(stderr, "callhop: %s\n", qPrintable(said));
+        std::fflush(stderr);
+        HoldOnScreen(&m_window);
+        return 1;
+    };
+    const auto settingsRefused = [&log, &refused](const Outcome &failed) {
+        const QString line = CallHopLog::failureLine(failed.reason(), failed.number(), QStringLiteral("Reading Settings"));
+        log.PostMessage(line);
+        return refused(line);
+    };
     // A store that cannot be read would read as empty: nothing is dialled on defaults.
-    if (const Outcome readable = CheckSettingsFiles(CallhopSettingsFiles); !readable) {
-        log.PostFailure(readable.reason(), readable.number(), QStringLiteral("Reading Settings"));
-        return 1;
-    }
+    if (const Outcome readable = CheckSettingsFiles(CallhopSettingsFiles); !readable)
+        return settingsRefused(readable);
     const Result<CallForwardSettings> settings = CallForwardSettings::read(reader);
-    if (!settings) {
-        log.PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));
-        return 1;
-    }
+    if (!settings)
+        return settingsRefused(settings.outcome());
     if (const Outcome usable = CheckDataFolder(dataDirectory); !usable) {
-        // Said in its window and, started by hand, where the person looks; in its log only
-        // where that lies elsewhere than the data folder refused.
+        // In its log only where that lies elsewhere than the data folder refused.
         if (ProgramLog::liesIn(log.directory(), dataDirectory))
             showMessage(usable.reason());
         else
             log.PostFailure(usable.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Data Folder"));
-        std::fprintf(stderr, "callhop: %s\n", qPrintable(usable.reason()));
-        return 1;
+        return refused(usable.reason());
     }
     bringOnScreen(m_window);
 

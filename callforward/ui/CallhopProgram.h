@@ -15,7 +15,9 @@ public:
 
     // Names the program, reads the settings and makes the run. Exit code 0 when the run
     // completed or a shutdown condition held it, 1 when the adaptor, the database or a
-    // setting failed (CALLHOP.LOG says which).
+    // setting failed (CALLHOP.LOG says which). A start refused (a settings file, a setting,
+    // the data folder) is said on standard error and in the window, which shows it a little
+    // over ten seconds first (HoldOnScreen).
     int run();
 
     QWidget &window() { return m_window; }
