@@ -1,6 +1,7 @@
 #include "CallHopLog.h"
 
 #include "AppendFile.h"
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "Formats.h"
 #include "Settings.h"
@@ -8,8 +9,20 @@
 
 #include <QFile>
 
+#include <chrono>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// How long an end waits for a step of the run to finish: a reservation's mark waits for a
+// database another program keeps locked up to its busy time-out.
+constexpr std::chrono::seconds StepWait{15};
+} // namespace
+
 CallHopLog::CallHopLog(const QString &directory, Clock &clock)
-    : m_directory(directory), m_clock(clock)
+    : m_directory(directory), m_native(QFile::encodeName(path())), m_clock(clock)
 {
 }
 
@@ -20,16 +33,50 @@ QString CallHopLog::path() const
 
 void CallHopLog::PostMessage(const QString &message)
 {
+    {
+        const Hold held = hold();
+        if (m_ended)
+            return;
+        // One write per line, appended: two programs logging at once (callhop and callhopc in
+        // one folder) interleave whole lines, and a kill leaves every earlier line whole. A link
+        // planted at the log's name is not written through. Its lines name the people whose
+        // telephones are forwarded: others are given nothing.
+        AppendFile::appendToLog(path(), ProgramLog::line(message, m_clock.now()), QString(), SiteFile::Others::Nothing);
+    }
     if (m_show)
         m_show(message);
-    // One write per line, appended: two programs logging at once (callhop and callhopc in
-    // one folder) interleave whole lines, and a kill leaves every earlier line whole. A link
-    // planted at the log's name is not written through. Its lines name the people whose
-    // telephones are forwarded: others are given nothing.
-    AppendFile::appendToLog(path(), ProgramLog::line(message, m_clock.now()), QString(), SiteFile::Others::Nothing);
 }
 
 void CallHopLog::PostFailure(const QString &reason, int number, const QString &task)
 {
-    PostMessage(reason + QStringLiteral(" (") + QString::number(number) + QStringLiteral(") while ") + task);
+    PostMessage(failureLine(reason, number, task));
+}
+
+QString CallHopLog::failureLine(const QString &reason, int number, const QString &task)
+{
+    return reason + QStringLiteral(" (") + QString::number(number) + QStringLiteral(") while ") + task;
+}
+
+QByteArray CallHopLog::lineOf(const QString &message) const
+{
+    return ProgramLog::line(message, m_clock.now());
+}
+
+CallHopLog::Hold CallHopLog::holdForEnd()
+{
+    return Hold(m_mutex, StepWait);
+}
+
+void CallHopLog::end(const QByteArray &line)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    // Only a log the run made or found is written, never a link put at its name.
+    const int fd = ::open(m_native.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        AtomicFile::writeAll(fd, line);
+    if (fd >= 0)
+        ::close(fd);
 }

@@ -37,6 +37,9 @@ std::atomic<int> g_signalled = 0;
 std::atomic<bool> g_armed = false;
 // The program's name for standard error, never destroyed (the atexit handler may run late).
 const QByteArray *g_name = nullptr;
+// What ended the program from outside: the signal whose end runs, or the display.
+std::atomic<int> g_endingSignal = 0;
+std::atomic<bool> g_displayWent = false;
 
 constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -73,6 +76,7 @@ void endOnSignal(int signal, SignalEnd how)
     // An end the program began by itself (the hold's, an Abort) is under way: it goes on.
     if (AppControl::ending())
         return;
+    g_endingSignal = signal;
     std::fflush(stdout);
     std::fprintf(stderr, "%s: ending on %s.\n", g_name->constData(), signalName(signal));
     std::fflush(stderr);
@@ -98,6 +102,7 @@ void endAfterDisplayLoss()
     // end returns from main(), where the object goes before exit() runs the handlers.
     if (!QCoreApplication::instance() || !g_armed.exchange(false))
         return;
+    g_displayWent = true;
     sayOnError(g_name->constData());
     sayOnError(": the display went away; the program ends without storing anything.\n");
     const QByteArray lead = *g_name + ": not stored: ";
@@ -156,4 +161,11 @@ void InstallOutsideEnds(SignalEnd how)
             continue;
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+const char *OutsideEndCause()
+{
+    if (const int signal = g_endingSignal)
+        return signalName(signal);
+    return g_displayWent ? DisplayWentAway : nullptr;
 }

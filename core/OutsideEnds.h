@@ -29,3 +29,9 @@ enum class SignalEnd {
 // with exit code 1 before any later handler or static destructor. Nothing is stored there, and no window, event loop or database
 // is touched: the display is gone and the other threads go on.
 void InstallOutsideEnds(SignalEnd how);
+
+// What ended the program from outside, for an end hook that names it: "SIGTERM", "SIGHUP",
+// "SIGINT" or DisplayWentAway (this very pointer); null while nothing has. Plain data,
+// readable from an end hook on any thread and from the display's atexit handler.
+inline constexpr char DisplayWentAway[] = "the display went away";
+const char *OutsideEndCause();

@@ -96,19 +96,6 @@ QString storedValue(const QString &value)
     return value.isNull() ? QString(QLatin1String("")) : value;
 }
 
-// A file another program keeps locked past the wait is a failure the user may retry, not a
-// refusal of the value: every caller sends a failure to its box. Its number and statement
-// stay.
-Outcome writtenAsFailure(const Outcome &written)
-{
-    return written.isRefused() ? written.asFailure() : written;
-}
-
-Outcome writeEntry(const QString &path, const QString &section, const QString &key, const QString &value)
-{
-    return writtenAsFailure(IniFile(path).setValue(section, key, storedValue(value)));
-}
-
 // Text as a whole number, the way the runtime converted text to a Long: anything that reads
 // as a number (rounded half to even), and "&H" hex and "&O" octal. Values outside 32 bits
 // do not convert.
@@ -286,7 +273,7 @@ QString INIEntry::ReadPrivate()
 
 Outcome INIEntry::WriteWinIni()
 {
-    const Outcome result = writeEntry(IniFile::profilePath(WinIniName), ProfileSection, ProfileKey, ProfileValue);
+    const Outcome result = SettingsWrite::profileFile(WinIniName).set(ProfileSection, ProfileKey, ProfileValue).write();
     ProfileFile = WinIniName;
     return result;
 }
@@ -294,7 +281,7 @@ Outcome INIEntry::WriteWinIni()
 Outcome INIEntry::WritePrivate()
 {
     defaultProfileFile();
-    return writeEntry(IniFile::profilePath(ProfileFile), ProfileSection, ProfileKey, ProfileValue);
+    return SettingsWrite::profileFile(ProfileFile).set(ProfileSection, ProfileKey, ProfileValue).write();
 }
 
 Outcome INIEntry::SetPrivate(const QString &key, const QString &value)
@@ -421,9 +408,52 @@ QString GetSetting(const SettingKey &setting, const QString &def)
     return GetSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key), def);
 }
 
+SettingsWrite SettingsWrite::userStore(const QString &app)
+{
+    return SettingsWrite(Place::UserStore, app);
+}
+
+SettingsWrite SettingsWrite::dkrIni()
+{
+    return profileFile(DkrIniName);
+}
+
+SettingsWrite SettingsWrite::profileFile(const QString &fileName)
+{
+    return SettingsWrite(Place::Profile, fileName);
+}
+
+SettingsWrite &SettingsWrite::set(const QString &section, const QString &key, const QString &value)
+{
+    m_entries.append({section, key, storedValue(value)});
+    return *this;
+}
+
+SettingsWrite &SettingsWrite::set(const SettingKey &setting, const QString &value)
+{
+    Q_ASSERT(m_place != Place::UserStore || m_name.compare(QLatin1String(setting.app), Qt::CaseInsensitive) == 0);
+    return set(QLatin1String(setting.section), QLatin1String(setting.key), value);
+}
+
+Outcome SettingsWrite::write() const
+{
+    if (m_entries.isEmpty())
+        return Outcome::done();
+    QList<IniFile::Edit> edits;
+    edits.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        edits.append({entry.section, entry.key, entry.value});
+    const QString path = m_place == Place::UserStore ? IniFile::userStorePath(m_name) : IniFile::profilePath(m_name);
+    const Outcome written = IniFile(path).setValues(edits);
+    // A file another program keeps locked past the wait is a failure the user may retry, not
+    // a refusal of the value: every caller sends a failure to its box. Its number and
+    // statement stay.
+    return written.isRefused() ? written.asFailure() : written;
+}
+
 Outcome SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value)
 {
-    return writeEntry(IniFile::userStorePath(app), section, key, value);
+    return SettingsWrite::userStore(app).set(section, key, value).write();
 }
 
 Outcome SaveSetting(const SettingKey &setting, const QString &value)
@@ -431,22 +461,9 @@ Outcome SaveSetting(const SettingKey &setting, const QString &value)
     return SaveSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key), value);
 }
 
-Outcome SaveSettings(const QList<std::pair<SettingKey, QString>> &values)
-{
-    if (values.isEmpty())
-        return Outcome::done();
-    QList<IniFile::Edit> edits;
-    edits.reserve(values.size());
-    for (const auto &[setting, value] : values) {
-        Q_ASSERT(std::strcmp(setting.app, values.first().first.app) == 0);
-        edits.append({QLatin1String(setting.section), QLatin1String(setting.key), storedValue(value)});
-    }
-    return writtenAsFailure(IniFile(IniFile::userStorePath(QLatin1String(values.first().first.app))).setValues(edits));
-}
-
 Outcome WriteDkrIni(const QString &section, const QString &key, const QString &value)
 {
-    return writeEntry(IniFile::profilePath(DkrIniName), section, key, value);
+    return SettingsWrite::dkrIni().set(section, key, value).write();
 }
 
 Outcome WriteDkrIni(const SettingKey &setting, const QString &value)

@@ -18,11 +18,6 @@
 
 namespace {
 const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day");
-
-Outcome writeDkrSetting(const QString &section, const QString &key, const QString &value, bool toIni)
-{
-    return toIni ? WriteDkrIni(section, key, value) : SaveSetting(QStringLiteral("DKR"), section, key, value);
-}
 } // namespace
 
 SwitchLink::SwitchLink(SwitchEnvironment environment, MessageSink *sink)
@@ -33,8 +28,6 @@ SwitchLink::SwitchLink(SwitchEnvironment environment, MessageSink *sink)
             return ReadSetting(QStringLiteral("DKR"), section, key, def);
         };
     }
-    if (!m_env.writeSetting)
-        m_env.writeSetting = writeDkrSetting;
     if (m_env.dataDirectory.isEmpty())
         m_env.dataDirectory = DataDirectory();
     if (m_env.databasePath.isEmpty())
@@ -134,18 +127,14 @@ void SwitchLink::loadSettings()
 
 Outcome SwitchLink::saveSettings(bool toIni)
 {
-    const QString section = QString::fromLatin1(SwitchSettings::StopBefore.section);
-    const std::pair<const char *, QString> values[] = {
-        {SwitchSettings::StopBefore.key, QString::number(m_startHour)},
-        {SwitchSettings::StopAfter.key, QString::number(m_endHour)},
-        {SwitchSettings::Seconds.key, m_seconds},
-    };
-    Outcome saved;
-    for (const auto &[key, value] : values) {
-        if (const Outcome written = m_env.writeSetting(section, QString::fromLatin1(key), value, toIni); !written && saved)
-            saved = written.asFailure();
-    }
-    return saved;
+    // The three values as one write: a file another program keeps locked costs one wait, and
+    // its refusal leaves all three as they were.
+    SettingsWrite write = toIni ? SettingsWrite::dkrIni()
+                                : SettingsWrite::userStore(QLatin1String(SwitchSettings::StopBefore.app));
+    return write.set(SwitchSettings::StopBefore, QString::number(m_startHour))
+        .set(SwitchSettings::StopAfter, QString::number(m_endHour))
+        .set(SwitchSettings::Seconds, m_seconds)
+        .write();
 }
 
 namespace {

@@ -43,9 +43,6 @@ struct SwitchEnvironment
     Clock *clock = nullptr;
     // A setting of application DKR (section, key, default).
     std::function<QString(const QString &, const QString &, const QString &)> readSetting;
-    // Stores a setting of application DKR: to DKR.INI when `toIni`, else to the per-user
-    // store; why it could not be written when it was not.
-    std::function<Outcome(const QString &section, const QString &key, const QString &value, bool toIni)> writeSetting;
     QString dataDirectory;
     QString databasePath;
     QString logDirectory;
@@ -90,8 +87,8 @@ public:
     // Reads the operating hours and the period. An hour that is not a whole number from 0
     // to 24 is logged, counted and replaced by its default.
     void loadSettings();
-    // Stores the hours and the period (DKR.INI when `toIni`, else the per-user store).
-    // The first value that could not be written fails it, with why; the rest is still written.
+    // Stores the hours and the period (DKR.INI when `toIni`, else the per-user store) in one
+    // write: all three, or, failed with why, none.
     Outcome saveSettings(bool toIni);
 
     TickOutcome Tick();

@@ -1025,12 +1025,12 @@ void frmSelect::storeSizes()
         return;
     takeUserSizes();
     // One write, with one flush, for the window's size and its columns' widths.
-    QList<std::pair<SettingKey, QString>> sizes{
-        {SizeKeys::Width, QString::number(Twips::fromPixels(m_userSize.width()))},
-        {SizeKeys::Height, QString::number(Twips::fromPixels(m_userSize.height()))}};
+    SettingsWrite sizes = SettingsWrite::userStore(QLatin1String(SizeKeys::Width.app));
+    sizes.set(SizeKeys::Width, QString::number(Twips::fromPixels(m_userSize.width())))
+        .set(SizeKeys::Height, QString::number(Twips::fromPixels(m_userSize.height())));
     for (int n = 1; n <= ColumnCount; ++n)
-        sizes.append({SizeKeys::ColumnWidths[n - 1], QString::number(Twips::fromPixels(m_userWidths.at(n - 1)))});
-    const Outcome stored = SaveSettings(sizes);
+        sizes.set(SizeKeys::ColumnWidths[n - 1], QString::number(Twips::fromPixels(m_userWidths.at(n - 1))));
+    const Outcome stored = sizes.write();
     if (!stored)
         ReportError(FromOutcome(stored), kModule, QStringLiteral("Close"), QStringLiteral("Store the window size"));
 }

@@ -44,8 +44,9 @@ CallhopcProgram::CallhopcProgram()
     window->setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window->resize(338, 42);
     window->onClose = [this] {
-        // Nothing goes into a gateway folder that may no longer be used, the last line either.
-        if (m_log && gatewayUsable())
+        // "Closed" answers "Started:": a start refused wrote none. Nothing goes into a gateway
+        // folder that may no longer be used, the last line either.
+        if (m_handler && gatewayUsable())
             m_log->PostMessage(QStringLiteral("Closed"));
         m_timer.stop();
         QCoreApplication::exit(m_exitCode);
@@ -67,10 +68,9 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     InstallWholeTitles();
 
     QString directory = QCoreApplication::applicationDirPath();
-    bool once = false;
     for (const QString &arg : arguments) {
         if (arg == QLatin1String("--once"))
-            once = true;
+            m_once = true;
         else
             directory = QDir(arg).absolutePath();
     }
@@ -83,24 +83,23 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     m_log->setShow(show);
 
     if (!gatewayUsable())
-        return 1;
+        return refusedAtStart();
 
     // A setting held to its range is said in the program's own log.
     SetSettingsLog([this](const QString &line) { m_log->PostMessage(line); });
+    const auto failure = [](const Outcome &failed) {
+        return CallHopLog::failureLine(failed.reason(), failed.number(), QStringLiteral("Reading Settings"));
+    };
     // A settings file that cannot be read would read as empty: nothing is dialled on the
     // built-in pauses and codes instead.
-    if (const Outcome readable = CheckSettingsFiles(CallhopcSettingsFiles); !readable) {
-        m_log->PostFailure(readable.reason(), readable.number(), QStringLiteral("Reading Settings"));
-        return 1;
-    }
+    if (const Outcome readable = CheckSettingsFiles(CallhopcSettingsFiles); !readable)
+        return refusedAtStart(failure(readable));
     const Result<CallForwardSettings> settings = CallForwardSettings::read(
         [](const QString &section, const QString &key, const QString &def) {
             return ReadSetting(QStringLiteral("DKR"), section, key, def);
         });
-    if (!settings) {
-        m_log->PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));
-        return 1;
-    }
+    if (!settings)
+        return refusedAtStart(failure(settings.outcome()));
     m_settings = *settings;
     // One answerer per directory: a second would take the first one's claims for
     // interrupted ones. A lock left by a killed callhopc is taken over.
@@ -108,13 +107,10 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     // be made (a full disk, a folder this user may not write) is told as what it is.
     m_lock = std::make_unique<WriterLock>(QDir(directory).filePath(QStringLiteral(".callhopc.lock")), directory,
                                           WriterLock::DefaultStaleMs);
-    if (const Outcome locked = m_lock->take(0); locked.isRefused()) {
-        m_log->PostMessage(QStringLiteral("Another callhopc answers the requests of %1: %2").arg(directory, locked.reason()));
-        return 1;
-    } else if (!locked) {
-        m_log->PostMessage(QStringLiteral("Cannot answer the requests of %1: %2").arg(directory, locked.reason()));
-        return 1;
-    }
+    if (const Outcome locked = m_lock->take(0); locked.isRefused())
+        return refusedAtStart(QStringLiteral("Another callhopc answers the requests of %1: %2").arg(directory, locked.reason()));
+    else if (!locked)
+        return refusedAtStart(QStringLiteral("Cannot answer the requests of %1: %2").arg(directory, locked.reason()));
 
     m_window->show();
     m_log->PostMessage(QStringLiteral("Started:"));
@@ -122,7 +118,7 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     m_handler = std::make_unique<RequestHandler>(*m_settings, directory, *m_log, clock);
     m_handler->setShow(show);
 
-    if (once) {
+    if (m_once) {
         pass();
         if (m_exitCode == 0)
             m_window->close();
@@ -130,6 +126,28 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     }
     m_timer.start(60000);
     return std::nullopt;
+}
+
+int CallhopcProgram::refusedAtStart(const QString &logged)
+{
+    if (!logged.isNull())
+        tell(logged, true);
+    // Started from a desktop, the window is the one place a person looks: it stays a while
+    // with the refusal, as pbxlink's does. A scheduler's start (--once) reads the exit code
+    // and standard error.
+    if (!m_once)
+        HoldOnScreen(m_window.get());
+    return 1;
+}
+
+void CallhopcProgram::tell(const QString &line, bool logged)
+{
+    if (logged)
+        m_log->PostMessage(line);
+    else
+        m_show(line);
+    std::fprintf(stderr, "callhopc: %s\n", qPrintable(line));
+    std::fflush(stderr);
 }
 
 bool CallhopcProgram::gatewayUsable()
@@ -146,9 +164,7 @@ bool CallhopcProgram::gatewayUsable()
     }
     if (usable.reason() != m_folderRefused) {
         m_folderRefused = usable.reason();
-        m_show(m_folderRefused);
-        std::fprintf(stderr, "callhopc: %s\n", qPrintable(m_folderRefused));
-        std::fflush(stderr);
+        tell(m_folderRefused, false);
     }
     return false;
 }

@@ -575,18 +575,19 @@ void frmMain::popupCommand(int index)
 
 bool frmMain::storePoint(const QString &task, std::initializer_list<std::pair<SettingKey, int>> values)
 {
-    // A write that fails stops the step, unless the error box is answered with Retry.
-    for (const auto &[key, value] : values) {
-        for (;;) {
-            const Outcome stored = LocatorSettings::write(key, value);
-            if (stored.isDone())
-                break;
-            if (HandleError(FromOutcome(stored), QStringLiteral("Main Locator Form"), QStringLiteral("mnuPopup"), task)
-                != Prompt::AnswerRetry)
-                return false;
-        }
+    // The point's keys in one write; one that fails stops the step, unless the error box is
+    // answered with Retry.
+    LocatorSettings::Writes point;
+    for (const auto &[key, value] : values)
+        point.set(key, value);
+    for (;;) {
+        const Outcome stored = point.write();
+        if (stored.isDone())
+            return true;
+        if (HandleError(FromOutcome(stored), QStringLiteral("Main Locator Form"), QStringLiteral("mnuPopup"), task)
+            != Prompt::AnswerRetry)
+            return false;
     }
-    return true;
 }
 
 void frmMain::showProperties()
@@ -741,10 +742,11 @@ void frmMain::pick(const QString &text)
     }
     const LocatorWindowModel::Applies applies = m_view.applies();
     button(QStringLiteral("Office"))->setEnabled(applies.office);
-    if (applies.office)
-        button(QStringLiteral("Print"))->setEnabled(true);
-    else
+    if (!applies.office)
         showLevel(0);
+    // Print is offered only where it prints: a person without an office, or an office the
+    // plan does not show, has no map to print.
+    button(QStringLiteral("Print"))->setEnabled(printedPlace().has_value());
     button(QStringLiteral("Assistant"))->setEnabled(applies.assistant);
     button(QStringLiteral("Storage"))->setEnabled(applies.storage);
     button(QStringLiteral("Phones"))->setEnabled(applies.phones);
@@ -801,8 +803,8 @@ void frmMain::toolbarCommand(int index)
         button(QStringLiteral("Information"))->setChecked(false);
         break;
     case Command::Print:
-        if (const LocatorModel::Item location = m_view.office())
-            printPosition(location->position());
+        if (const std::optional<Position> place = printedPlace())
+            printPosition(*place);
         break;
     case Command::Reserve:
         reserve();
@@ -955,10 +957,19 @@ void frmMain::showInfo(const QString &title, const KeyedList<NameData> &list)
     box.exec();
 }
 
+std::optional<Position> frmMain::printedPlace() const
+{
+    const LocatorModel::Item location = m_view.office();
+    if (!location)
+        return std::nullopt;
+    const Position position = location->position();
+    if (!position.isPlaced() || position.Level >= m_pictures.size())
+        return std::nullopt;
+    return position;
+}
+
 void frmMain::printPosition(const Position &position)
 {
-    if (!position.isPlaced() || position.Level >= m_pictures.size())
-        return;
     QList<FloorPlanPrint::Mark> marks{{cmdThere->pixmap(), QPoint(position.X, position.Y), lblThere->text()}};
     if (const auto here = FloorGeometry::herePoint(position.Level, {.level = nLocLevel, .x = nLocX, .y = nLocY, .defX = nDefX, .defY = nDefY}))
         marks.append({cmdHere->pixmap(), *here, lblHere->text()});

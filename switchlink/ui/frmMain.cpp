@@ -1,8 +1,8 @@
 #include "frmMain.h"
 
 #include "AppControl.h"
-#include "Clock.h"
 #include "ErrorBox.h"
+#include "GuiMiscUi.h"
 #include "Help.h"
 #include "ProgramLog.h"
 #include "Prompt.h"
@@ -231,20 +231,15 @@ bool frmMain::settingsReadable()
         showMessage(line);
     else
         m_link->PostMessage(line);
-    show();
-    Clock &clock = Clock::instance();
-    const QDateTime noted = clock.now();
-    while (noted.secsTo(clock.now()) <= 10) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        clock.pause(250);
-    }
+    HoldOnScreen(this);
     AppControl::requestQuit(ErrorExitCode);
     return false;
 }
 
 void frmMain::showMessage(const QString &text)
 {
-    lblMessage->setText(text);
+    // A status that wraps to more lines makes the window higher, never squeezes its controls.
+    SetMessageText(lblMessage, text);
 }
 
 void frmMain::showErrorCount(int count)
@@ -282,7 +277,7 @@ void frmMain::showFirstPass()
     // the next tick.
     const QDateTime at = m_link->nextPassAt();
     if (at.isValid())
-        lblMessage->setText(StartedText + QStringLiteral(" first pass at ") + at.toString(QStringLiteral("HH:mm:ss")));
+        showMessage(StartedText + QStringLiteral(" first pass at ") + at.toString(QStringLiteral("HH:mm:ss")));
 }
 
 void frmMain::showLastPass(const QDateTime &at)
@@ -291,8 +286,8 @@ void frmMain::showLastPass(const QDateTime &at)
     // has been posted since the start, a bare "Started:" would read as if no pass had run:
     // the label says when the last one ran (the log keeps "Started:" alone).
     const QString posted = m_link->message();
-    lblMessage->setText(posted == StartedText ? StartedText + QStringLiteral(" last pass at ") + at.toString(QStringLiteral("HH:mm:ss"))
-                                              : posted);
+    showMessage(posted == StartedText ? StartedText + QStringLiteral(" last pass at ") + at.toString(QStringLiteral("HH:mm:ss"))
+                                      : posted);
 }
 
 void frmMain::cmdStart_Click()

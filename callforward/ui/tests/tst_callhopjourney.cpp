@@ -8,13 +8,17 @@
 #include "CallForwardSettings.h"
 #include "CallhopProgram.h"
 #include "CallhopcProgram.h"
+#include "Clock.h"
 #include "Database.h"
 #include "DemoSite.h"
 #include "ScreenImage.h"
 #include "Settings.h"
 #include "StderrCapture.h"
+#include "WatchedClock.h"
 #include "WindowCheck.h"
+#include "WriterLock.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
@@ -55,6 +59,8 @@ class tst_CallhopJourney : public QObject
 private slots:
     void forwardsAndCancels();
     void callhopcWindow();
+    void callhopcShowsWhyItDoesNotStart_data();
+    void callhopcShowsWhyItDoesNotStart();
     void callhopcJudgesItsFolderAtEveryPass();
     void portNotOpenedIsNamed_data();
     void portNotOpenedIsNamed();
@@ -201,6 +207,76 @@ void tst_CallhopJourney::callhopcWindow()
     QCOMPARE(callhopc.exitCode(), 0);
     const QString log = QString::fromLatin1(ReadFile(QDir(gateway.path()).filePath(QStringLiteral("CALLHOP.LOG"))));
     QVERIFY2(log.startsWith(QStringLiteral("Started:")) && log.contains(QStringLiteral("\r\nClosed ")), qPrintable(log));
+}
+
+void tst_CallhopJourney::callhopcShowsWhyItDoesNotStart_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("told"); // %1: the gateway folder
+    QTest::newRow("a gateway folder others may write")
+        << "opened"
+        << "The gateway folder %1 may not be used: users outside the site may write it";
+    QTest::newRow("another callhopc answers there") << "held"
+                                                    << "Another callhopc answers the requests of %1: ";
+}
+
+// callhopc started as from a desktop, resident on the demo's gateway folder, refuses to start:
+// its window says why, whole and painted, for a little over ten seconds, and it ends with exit
+// code 1; standard error says the same.
+void tst_CallhopJourney::callhopcShowsWhyItDoesNotStart()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, told);
+    DemoSite demo;
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    const QString gateway = QDir::cleanPath(QDir(demo.dataDir()).filePath(QStringLiteral("GW1")));
+    const QByteArray native = QFile::encodeName(gateway);
+    struct stat before = {};
+    QCOMPARE(::stat(native.constData(), &before), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
+    WriterLock other(QDir(gateway).filePath(QStringLiteral(".callhopc.lock")), gateway, WriterLock::DefaultStaleMs);
+    if (cause == QLatin1String("opened"))
+        QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | S_IWOTH), 0);
+    else
+        QVERIFY(other.take(0));
+    WatchedClock clock;
+    Clock::setInstance(&clock);
+    const auto systemClock = qScopeGuard([] { Clock::setInstance(nullptr); });
+    StderrCapture said;
+
+    CallhopcProgram callhopc;
+    QString shown;
+    QString fault = QStringLiteral("the window was never shown");
+    QDateTime firstSeen;
+    QDateTime lastSeen;
+    clock.setWatch([&] {
+        if (!callhopc.window().isVisible())
+            return;
+        lastSeen = clock.now();
+        if (!firstSeen.isNull())
+            return;
+        firstSeen = clock.now();
+        auto *message = callhopc.window().findChild<QLabel *>(QStringLiteral("lblMessage"));
+        QVERIFY(message);
+        shown = message->text();
+        // The program's own pause lets the window system paint; this clock's does not.
+        QVERIFY(QTest::qWaitForWindowExposed(&callhopc.window()));
+        fault = WholeMessageFault(message);
+        const QDeadlineTimer painted(5000);
+        while (fault.isEmpty() && !(fault = ShownTextFault(message)).isEmpty() && !painted.hasExpired())
+            QTest::qWait(20);
+        if (fault.isEmpty()) {
+            const QStringList faults = WindowCheck::WindowFaults(&callhopc.window());
+            fault = faults.join(QLatin1Char('\n'));
+        }
+    });
+    QCOMPARE(callhopc.start({gateway}), std::optional<int>(1));
+    QVERIFY2(shown.startsWith(told.arg(gateway)), qPrintable(shown));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Ten seconds and a little more, by the program's clock.
+    QVERIFY2(firstSeen.secsTo(lastSeen) >= 10, qPrintable(lastSeen.toString()));
+    QVERIFY2(said.text().contains(QStringLiteral("callhopc: ") + shown + QLatin1Char('\n')), qPrintable(said.text()));
 }
 
 // callhopc resident on the demo's gateway folder, as the README runs it with the adaptor's

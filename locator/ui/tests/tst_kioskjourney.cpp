@@ -296,6 +296,23 @@ private slots:
         QCOMPARE(help.first().fileName(), QStringLiteral("wherabout.html"));
         QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/wherabout.html")));
     }
+    // Print is offered where there is a map to print: for a person who holds a desk, not for
+    // one picked next who holds no room, nor before anyone is picked; the map of the person
+    // before is never printed for them.
+    void printIsOfferedOnlyWithAMap()
+    {
+        delete window;
+        startKiosk();
+        QWidget *print = toolButton(QStringLiteral("Print"));
+        QVERIFY(print->isVisible());
+        QVERIFY(!print->isEnabled());
+        touchPerson(QStringLiteral("Kowalski, Piotr"));
+        QVERIFY_USABLE(print);
+        touchPerson(QStringLiteral("Baker, Tom"));
+        QCOMPARE(window->current()->Asset, 0);
+        QVERIFY(print->isVisible());
+        QVERIFY(!print->isEnabled());
+    }
     // Print at a kiosk without a printer: the map goes into a file, and a box that goes by
     // itself names it, shown and painted on the screen while it stands.
     void printWithoutAPrinterSaysWhereTheMapWent()
