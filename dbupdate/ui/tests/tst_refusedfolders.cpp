@@ -9,6 +9,7 @@
 
 #include "AppControl.h"
 #include "BoxWatch.h"
+#include "FilesUnder.h"
 #include "BuildTree.h"
 #include "CaretrackStart.h"
 #include "Clock.h"
@@ -32,9 +33,7 @@
 #include "../../../switchlink/ui/frmMain.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -261,7 +260,7 @@ private slots:
         QCOMPARE(::stat(native.constData(), &before), 0);
         QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | S_IWOTH), 0);
         const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
-        const QMap<QString, QString> filesBefore = filesUnder(folder);
+        const QMap<QString, QString> filesBefore = FilesUnder(folder);
 
         const Said said = runBuilt(copy, gatewayFolder());
         const QString refused = program == QLatin1String("callhopc")
@@ -276,7 +275,7 @@ private slots:
         QVERIFY2(said.text.contains(refusal), qPrintable(said.text));
         QVERIFY2(said.text.contains(program + QStringLiteral(": ")), qPrintable(said.text));
         QCOMPARE(said.code, 1);
-        QCOMPARE(filesUnder(folder), filesBefore);
+        QCOMPARE(FilesUnder(folder), filesBefore);
     }
 
     // A way made wholly by someone outside the site, in their own group, under a folder open
@@ -368,21 +367,6 @@ private:
         ::stat(QFile::encodeName(path).constData(), &info);
         return info;
     }
-    // Every file below `folder` by its path there, with its size and a digest of its content.
-    static QMap<QString, QString> filesUnder(const QString &folder)
-    {
-        QMap<QString, QString> files;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            files.insert(QDir(folder).relativeFilePath(path),
-                         QStringLiteral("%1 %2").arg(it.fileInfo().size()).arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())));
-        }
-        return files;
-    }
     QString gatewayFolder() const { return QDir(dataFolder()).filePath(QStringLiteral("GW1")); }
 
     // Starts `program` on the demo with the bits `added` given to `folder`: it must refuse,
@@ -403,7 +387,7 @@ private:
         const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
         const bool gateway = program == QLatin1String("callhopc");
         const QString worked = gateway ? gatewayFolder() : dataFolder();
-        const QMap<QString, QString> filesBefore = filesUnder(worked);
+        const QMap<QString, QString> filesBefore = FilesUnder(worked);
 
         const bool built = program == QLatin1String("ringdesk") || program.startsWith(QLatin1String("callhop"))
                            || program == QLatin1String("dkschema") || program == QLatin1String("dkfloors");
@@ -415,7 +399,7 @@ private:
                      qPrintable(said.text));
         QCOMPARE(said.code, 1);
         // Nothing was made, removed or changed there.
-        QCOMPARE(filesUnder(worked), filesBefore);
+        QCOMPARE(FilesUnder(worked), filesBefore);
     }
 };
 
