@@ -3,19 +3,18 @@
 #include "AppendFile.h"
 #include "Clock.h"
 #include "Formats.h"
-#include "Settings.h"
 #include "ProgramLog.h"
 
 #include <QFile>
 
-CallHopLog::CallHopLog(const QString &directory, Clock &clock)
-    : m_directory(directory), m_clock(clock)
+CallHopLog::CallHopLog(const LogFolder &folder, Clock &clock)
+    : m_folder(folder), m_clock(clock)
 {
 }
 
 QString CallHopLog::path() const
 {
-    return JoinPath(m_directory, QString::fromLatin1(FileName));
+    return m_folder.path(QString::fromLatin1(FileName));
 }
 
 void CallHopLog::PostMessage(const QString &message)
@@ -26,7 +25,9 @@ void CallHopLog::PostMessage(const QString &message)
     // one folder) interleave whole lines, and a kill leaves every earlier line whole. A link
     // planted at the log's name is not written through. Its lines name the people whose
     // telephones are forwarded: others are given nothing.
-    AppendFile::appendToLog(path(), ProgramLog::line(message, m_clock.now()), QString(), SiteFile::Others::Nothing);
+    if (const Result<LogFolder::Reached> reached = m_folder.reach())
+        AppendFile::appendToLog(reached->path(QString::fromLatin1(FileName)), ProgramLog::line(message, m_clock.now()),
+                                QString(), SiteFile::Others::Nothing, path());
 }
 
 void CallHopLog::PostFailure(const QString &reason, int number, const QString &task)

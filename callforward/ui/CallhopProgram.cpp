@@ -3,6 +3,7 @@
 #include "CallForwardSettings.h"
 #include "CallHopLog.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "ForwardBatch.h"
 #include "GuiMiscUi.h"
 #include "McaAdaptor.h"
@@ -71,7 +72,7 @@ int CallhopProgram::run()
     Clock &clock = Clock::instance();
     // The last line posted: what the run ended on.
     QString last;
-    CallHopLog log(ProgramLog::chooseDirectory(QCoreApplication::applicationDirPath(), dataDirectory), clock);
+    CallHopLog log(LogFolder::choose(QCoreApplication::applicationDirPath(), dataDirectory), clock);
     log.setShow([this, &last](const QString &message) {
         last = message;
         showMessage(message);
@@ -90,14 +91,16 @@ int CallhopProgram::run()
         log.PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));
         return 1;
     }
-    if (const Outcome usable = CheckDataFolder(dataDirectory); !usable) {
+    // The run works in the folder judged here, through its descriptor.
+    const Result<DataFolder> folder = DataFolder::judge(dataDirectory);
+    if (!folder) {
         // Said in its window and, started by hand, where the person looks; in its log only
         // where that lies elsewhere than the data folder refused.
         if (ProgramLog::liesIn(log.directory(), dataDirectory))
-            showMessage(usable.reason());
+            showMessage(folder.reason());
         else
-            log.PostFailure(usable.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Data Folder"));
-        std::fprintf(stderr, "callhop: %s\n", qPrintable(usable.reason()));
+            log.PostFailure(folder.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Data Folder"));
+        std::fprintf(stderr, "callhop: %s\n", qPrintable(folder.reason()));
         return 1;
     }
     bringOnScreen(m_window);
@@ -105,7 +108,7 @@ int CallhopProgram::run()
     McaAdaptor adaptor(*settings, clock);
     ForwardBatch batch(*settings, log, clock, reader);
     batch.setBeep([] { QApplication::beep(); });
-    const ForwardBatch::RunOutcome outcome = batch.run(dataDirectory, adaptor);
+    const ForwardBatch::RunOutcome outcome = batch.run(*folder, adaptor);
     switch (outcome) {
     case ForwardBatch::RunOutcome::Completed:
     case ForwardBatch::RunOutcome::ShutDown:
