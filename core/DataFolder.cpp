@@ -31,8 +31,8 @@ Result<DataFolder> DataFolder::judge(const QString &directory, Settings settings
     const QString named = QDir::cleanPath(QDir(directory).absolutePath());
     Result<HeldFolder> held = HeldFolder::hold(std::move(fd), named);
     if (!held) {
-        return Outcome::failed(QStringLiteral("The %1 %2 cannot be worked in: %3. The programs work in it through "
-                                              "/proc/self/fd; mount /proc (mount -t proc proc /proc), then start the "
+        return Outcome::failed(QStringLiteral("The %1 %2 cannot be worked in: %3 (the programs work in it through "
+                                              "/proc/self/fd). Mount /proc (mount -t proc proc /proc), then start the "
                                               "program again.")
                                    .arg(what, QDir::toNativeSeparators(named), held.reason()));
     }

@@ -6,7 +6,6 @@
 #include "DataFolder.h"
 #include "Database.h"
 #include "Formats.h"
-#include "ProgramLog.h"
 #include "RequestPass.h"
 #include "SwitchErrors.h"
 

@@ -3,7 +3,6 @@
 #include "AppendFile.h"
 #include "Formats.h"
 #include "ProgramLog.h"
-#include "Settings.h"
 #include "SwitchErrors.h"
 
 namespace {

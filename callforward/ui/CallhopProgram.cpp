@@ -8,7 +8,6 @@
 #include "GuiMiscUi.h"
 #include "McaAdaptor.h"
 #include "Settings.h"
-#include "Shutdown.h"
 #include "WholeTitle.h"
 #include "ProgramLog.h"
 

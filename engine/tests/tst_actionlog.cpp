@@ -13,6 +13,7 @@
 #include "Schema.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
+#include "SiteUser.h"
 #include "SiteUserProgram.h"
 
 #include <QCoreApplication>
@@ -817,6 +818,9 @@ private slots:
             if (made == main)
                 QVERIFY((*db)->execScript(Schema::logPendingScript()));
         }
+        // The desks judge the folder as the programs do: its owner and they are users of the site.
+        for (const uid_t user : {SiteOwner, uid_t(53102), uid_t(53103)})
+            QVERIFY(SiteUser::giveEntry(user, user, SiteGroup));
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), SiteOwner, SiteGroup), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);

@@ -591,7 +591,7 @@ void tst_PbxlinkWindow::editorWithoutDatabase()
     // The database's own reason follows the window's line.
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The switch interfaces cannot be opened:\n"
                                                           "Could not find file '/nonexistent/DKR.MDB'."));
-    frmInterfaces editor(QStringLiteral("/nonexistent/DKR.MDB"));
+    frmInterfaces editor(QStringLiteral("/nonexistent"));
     QVERIFY(!editor.isOpen());
     editor.close();
     QCOMPARE(prompt.problems(), QStringList());
