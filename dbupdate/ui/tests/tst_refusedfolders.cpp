@@ -64,8 +64,8 @@ class tst_RefusedFolders : public QObject
     static constexpr uid_t Member = 53302;
     static constexpr gid_t SiteGroup = 53300;
     // `program` started on the demo, as this test's user or as the user `user` of the site's
-    // group.
-    Said runBuilt(const QString &program, const QString &gateway, uid_t user = 0);
+    // group; with `withoutProc`, in a mount namespace of its own whose /proc is an empty folder.
+    Said runBuilt(const QString &program, const QString &gateway, uid_t user = 0, bool withoutProc = false);
 
 private slots:
     void initTestCase()
@@ -278,6 +278,34 @@ private slots:
         QCOMPARE(FilesUnder(folder), filesBefore);
     }
 
+    // A program works in the data folder through the folder's descriptor, /proc/self/fd/N/: on a
+    // system without /proc (here a mount namespace whose /proc is empty) each program that uses
+    // the data folder says so at its start, works in no folder by its path instead, and ends
+    // with exit code 1.
+    void programStopsWithoutProc_data()
+    {
+        QTest::addColumn<QString>("program");
+        for (const char *program : {"pbxlink", "ringdesk", "callhop", "dkschema", "dkfloors"})
+            QTest::newRow(program) << program;
+    }
+
+    void programStopsWithoutProc()
+    {
+        QFETCH(QString, program);
+        if (::geteuid() != 0)
+            QSKIP("only root can act as the site's users (a mount namespace without /proc)");
+        TestFixture fixture;
+        demo->use();
+        const QMap<QString, QString> filesBefore = FilesUnder(dataFolder());
+        const Said said = runBuilt(program, gatewayFolder(), 0, true);
+        const QString named = QStringLiteral("The data folder %1 cannot be worked in: ").arg(dataFolder());
+        QVERIFY2(said.text.contains(named), qPrintable(said.text));
+        QVERIFY2(said.text.contains(QStringLiteral("/proc is needed")), qPrintable(said.text));
+        QVERIFY2(said.text.contains(QStringLiteral("Mount /proc")), qPrintable(said.text));
+        QCOMPARE(said.code, 1);
+        QCOMPARE(FilesUnder(dataFolder()), filesBefore);
+    }
+
     // A way made wholly by someone outside the site, in their own group, under a folder open
     // to all but sticky (as /tmp): their group makes them no user of the site, and every
     // program refuses it at its start, naming the owner. The same way in this user's group is
@@ -469,7 +497,8 @@ tst_RefusedFolders::Said tst_RefusedFolders::startInProcess(const QString &progr
     return said;
 }
 
-tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, const QString &gateway, uid_t user)
+tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, const QString &gateway, uid_t user,
+                                                      bool withoutProc)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -495,6 +524,12 @@ tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, co
     const QString path = program.contains(QLatin1Char('/')) ? program : BuildTree::program(program);
     if (user)
         SiteUser::startProgram(child, user, user, SiteGroup, 022, path, arguments);
+    else if (withoutProc)
+        child.start(QStringLiteral("unshare"), QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                                           QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                           QStringLiteral("mount -t tmpfs none /proc && exec \"$0\" \"$@\""),
+                                                           path}
+                                                   + arguments);
     else
         child.start(path, arguments);
     Said said;
