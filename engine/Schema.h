@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+class Database;
+
 // The design of the system's databases: the SQL that makes each of them empty, and the
 // one place that creates them. Only the schema tool and test fixtures create databases;
 // every program opens the files that exist.
