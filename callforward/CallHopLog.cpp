@@ -4,7 +4,6 @@
 #include "AtomicFile.h"
 #include "Clock.h"
 #include "Formats.h"
-#include "Settings.h"
 #include "ProgramLog.h"
 
 #include <QFile>
@@ -21,14 +20,14 @@ namespace {
 constexpr std::chrono::seconds StepWait{15};
 } // namespace
 
-CallHopLog::CallHopLog(const QString &directory, Clock &clock)
-    : m_directory(directory), m_native(QFile::encodeName(path())), m_clock(clock)
+CallHopLog::CallHopLog(const LogFolder &folder, Clock &clock)
+    : m_folder(folder), m_clock(clock)
 {
 }
 
 QString CallHopLog::path() const
 {
-    return JoinPath(m_directory, QString::fromLatin1(FileName));
+    return m_folder.path(QString::fromLatin1(FileName));
 }
 
 void CallHopLog::PostMessage(const QString &message)
@@ -41,7 +40,15 @@ void CallHopLog::PostMessage(const QString &message)
         // one folder) interleave whole lines, and a kill leaves every earlier line whole. A link
         // planted at the log's name is not written through. Its lines name the people whose
         // telephones are forwarded: others are given nothing.
-        AppendFile::appendToLog(path(), ProgramLog::line(message, m_clock.now()), QString(), SiteFile::Others::Nothing);
+        // A log in the data folder is written only while that folder may be used (judged at
+        // each line); the line is lost then, not the run: the label still shows it.
+        if (Result<LogFolder::Reached> reached = m_folder.reach()) {
+            const QString reachedPath = reached->path(QString::fromLatin1(FileName));
+            AppendFile::appendToLog(reachedPath, ProgramLog::line(message, m_clock.now()), QString(),
+                                    SiteFile::Others::Nothing, path());
+            m_reached = std::move(*reached);
+            m_endPath = QFile::encodeName(reachedPath);
+        }
     }
     if (m_show)
         m_show(message);
@@ -72,8 +79,10 @@ void CallHopLog::end(const QByteArray &line)
     if (m_ended)
         return;
     m_ended = true;
+    if (m_endPath.isEmpty())
+        return; // no line of the run was written: there is no log of it to end
     // Only a log the run made or found is written, never a link put at its name.
-    const int fd = ::open(m_native.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(m_endPath.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info;
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
         AtomicFile::writeAll(fd, line);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "LogFolder.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <mutex>
 
 class Clock;
@@ -22,10 +25,12 @@ class CallHopLog
 public:
     static constexpr char FileName[] = "CALLHOP.LOG";
 
-    CallHopLog(const QString &directory, Clock &clock);
+    // The log in `folder`: callhop's beside it or in the data folder (judged at each line),
+    // callhopc's in its gateway's folder.
+    CallHopLog(const LogFolder &folder, Clock &clock);
 
     QString path() const;
-    QString directory() const { return m_directory; }
+    QString directory() const { return m_folder.directory(); }
     void setShow(std::function<void(const QString &)> show) { m_show = std::move(show); }
 
     // Appends the message's line, then shows it: a program that ends while it shows the
@@ -52,8 +57,10 @@ public:
     void end(const QByteArray &line);
 
 private:
-    QString m_directory;
-    QByteArray m_native; // the log's path as the system takes it
+    LogFolder m_folder;
+    // Where end() appends: the log as the last line reached it, through the folder then held.
+    std::optional<LogFolder::Reached> m_reached;
+    QByteArray m_endPath;
     Clock &m_clock;
     std::function<void(const QString &)> m_show;
     std::recursive_timed_mutex m_mutex;

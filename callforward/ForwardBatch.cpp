@@ -5,6 +5,7 @@
 #include "AdaptorStartup.h"
 #include "CallHopLog.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "Database.h"
 #include "ForwardDialler.h"
 #include "Formats.h"
@@ -68,10 +69,10 @@ Result<bool> ForwardBatch::mayRun(const QString &dataDirectory)
     return true;
 }
 
-ForwardBatch::RunOutcome ForwardBatch::run(const QString &dataDirectory, McaAdaptor &adaptor)
+ForwardBatch::RunOutcome ForwardBatch::run(const DataFolder &folder, McaAdaptor &adaptor)
 {
     m_task = QStringLiteral("Checking for Shutdown");
-    const Result<bool> allowed = mayRun(dataDirectory);
+    const Result<bool> allowed = mayRun(folder.folderPath());
     if (!allowed) {
         failure(allowed.outcome());
         return RunOutcome::Failed;
@@ -86,7 +87,7 @@ ForwardBatch::RunOutcome ForwardBatch::run(const QString &dataDirectory, McaAdap
     m_log.PostMessage(QStringLiteral("Port Initialized"));
 
     m_task = QStringLiteral("Opening Database");
-    Result<std::unique_ptr<Database>> opened = Database::open(FindExistingFile(JoinPath(dataDirectory, QStringLiteral("DKR.MDB"))));
+    Result<std::unique_ptr<Database>> opened = folder.openDatabase(QStringLiteral("DKR.MDB"));
     if (!opened) {
         failure(opened.outcome());
         adaptor.ClosePort();

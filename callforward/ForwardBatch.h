@@ -11,6 +11,7 @@
 
 class CallHopLog;
 class Clock;
+class DataFolder;
 class Database;
 class DbRow;
 class ForwardDialler;
@@ -39,9 +40,10 @@ public:
     ForwardBatch(const CallForwardSettings &settings, CallHopLog &log, Clock &clock,
                  CallForwardSettings::Reader readSetting);
 
-    // The whole run on DKR.MDB in `dataDirectory`: shutdown check, "Started:", the adaptor's
-    // start-up, "Port Initialized", the database, both passes, "Completed:".
-    RunOutcome run(const QString &dataDirectory, McaAdaptor &adaptor);
+    // The whole run on DKR.MDB of `folder`, the data folder judged for the run (DataFolder):
+    // shutdown check, "Started:", the adaptor's start-up, "Port Initialized", the database
+    // opened through the folder, both passes, "Completed:".
+    RunOutcome run(const DataFolder &folder, McaAdaptor &adaptor);
 
     // callhop's own shutdown check, which shows and logs nothing: when DKR.MDB is missing,
     // or HOLD.TXT or the update marker lies in the data directory, it waits 10 seconds and

@@ -1,6 +1,7 @@
 #include "ExInits.h"
 
 #include "AppControl.h"
+#include "DataFolder.h"
 #include "Database.h"
 #include "ErrorBox.h"
 #include "MainDatabaseWatch.h"
@@ -40,8 +41,11 @@ bool OpenMainDatabase()
 {
     Prompt &prompt = Prompt::instance();
     for (;;) {
-        const QString path = DatabasePath();
-        Result<std::unique_ptr<Database>> opened = Database::open(path);
+        // Kept for the run: judged now, and again at every tick (CheckShutdown), which ends the
+        // program when the folder is refused or is no longer the one it was opened in.
+        const Result<DataFolder> folder = DataFolder::judge();
+        const QString path = folder ? folder->shownPath(QStringLiteral("DKR.MDB")) : DatabasePath();
+        Result<std::unique_ptr<Database>> opened = OpenDatabaseIn(folder, QStringLiteral("DKR.MDB"));
         if (opened) {
             mainDatabase() = opened.take();
             return true;
@@ -49,7 +53,8 @@ bool OpenMainDatabase()
 
         const Outcome &error = opened.outcome();
         if (error.number() == ErrorNumber::Damaged) {
-            const Outcome repaired = AskAndRepair(path, QStringLiteral("Database is corrupt. Attempt to Repair?"),
+            const Outcome repaired = AskAndRepair(*folder, QStringLiteral("DKR.MDB"),
+                                                  QStringLiteral("Database is corrupt. Attempt to Repair?"),
                                                   path + QStringLiteral("Appears to be open by other users, cannot repair"));
             if (repaired)
                 continue;
@@ -140,18 +145,18 @@ void UnregisterOpenDatabase(Database *db)
     g_registered.removeAll(db);
 }
 
-Outcome AskAndRepair(const QString &path, const QString &question, const QString &inUseMessage,
-                     Prompt::Icon inUseIcon)
+Outcome AskAndRepair(const DataFolder &folder, const QString &name, const QString &question,
+                     const QString &inUseMessage, Prompt::Icon inUseIcon)
 {
     Prompt &prompt = Prompt::instance();
     if (prompt.message(question, Prompt::YesNo, Prompt::Question) != Prompt::AnswerYes)
         return Outcome::refused(QStringLiteral("Cancelled by the user"));
-    if (Database::isOpenElsewhere(path)) {
+    if (folder.isDatabaseOpenElsewhere(name)) {
         prompt.message(inUseMessage, Prompt::Ok, inUseIcon);
         return Outcome::refused(inUseMessage);
     }
     prompt.setBusy(true);
-    const Result<QString> repaired = Database::repair(path);
+    const Result<QString> repaired = folder.repairDatabase(name);
     prompt.setBusy(false);
     return repaired ? Outcome::done() : repaired.outcome();
 }

@@ -3,7 +3,9 @@
 #include "AdministrativeHold.h"
 #include "AppControl.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "DatabaseWrites.h"
+#include "Database.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "FolderFiles.h"
@@ -160,10 +162,11 @@ bool logoffMinuteCame(int logoff, const QDateTime &now)
     return latest >= from;
 }
 
-// The folders of DKR.INI and of the user's own settings: a folder on the way that someone
-// outside the site may write lets them put settings of their own in place, naming a data
-// folder of theirs.
-Outcome checkSettingsFolders()
+} // namespace
+
+// A folder on the way to DKR.INI or the user's own settings that someone outside the site may
+// write lets them put settings of their own in place, naming a data folder of theirs.
+Outcome CheckSettingsFolders()
 {
     if (const Outcome windows = SiteFolder::checkSettings(IniFile::windowsDirectory(), QStringLiteral("settings folder"));
         !windows)
@@ -171,28 +174,16 @@ Outcome checkSettingsFolders()
     return SiteFolder::checkSettings(IniFile::userStoreDirectory(), QStringLiteral("user's settings folder"));
 }
 
-} // namespace
-
 Outcome CheckDataFolder(const QString &dir)
 {
-    return CheckDataFolderHeld(dir).outcome();
-}
-
-Result<UniqueFd> CheckDataFolderHeld(const QString &dir)
-{
-    Result<UniqueFd> held = SiteFolder::checkHeld(dir, QStringLiteral("data folder"));
-    if (!held)
-        return held;
-    if (const Outcome settings = checkSettingsFolders(); !settings)
-        return settings;
-    return held;
+    return DataFolder::judge(dir).outcome();
 }
 
 Outcome CheckGatewayFolder(const QString &dir)
 {
     if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("gateway folder")); !usable)
         return usable;
-    return checkSettingsFolders();
+    return CheckSettingsFolders();
 }
 
 QString UpdateMarkerReason()
@@ -240,11 +231,20 @@ Result<ShutdownCheck> CheckShutdown(ShutdownMoment moment)
 
     // A folder where the programs could not remove or rename one another's files, or where
     // anyone may plant files, is no site's: nothing runs there.
-    if (const Outcome usable = CheckDataFolder(DataDirectory()); !usable)
-        return endWithError(usable.reason() + QStringLiteral(" DKR will shut down."), QString(), moment);
+    const Result<DataFolder> judged = DataFolder::judge();
+    if (!judged)
+        return endWithError(judged.reason() + QStringLiteral(" DKR will shut down."), QString(), moment);
+    // The main database, kept open for the run, works in the folder it was opened through: the
+    // judgement is that folder's only while the folder's name leads to it still.
+    if (Database *main = dbMain(); main && main->folder() && !judged->holds(*main)) {
+        return endWithError(QStringLiteral("The data folder %1 is no longer the folder the database was opened in: it "
+                                           "was moved or replaced while the program ran. DKR will shut down.")
+                                .arg(QDir::toNativeSeparators(judged->directory())),
+                            QString(), moment);
+    }
 
-    // The data folder's names, read once for the update marker and the hold.
-    const FolderFiles dataFiles(DataDirectory());
+    // The data folder's names, read once for the update marker and the hold, in the folder judged.
+    const FolderFiles dataFiles(judged->folderPath());
 
     // Looked at before the database: during an update DKR.MDB is missing for a moment or
     // half made, and the user must learn why and what to do, not that it cannot be found.
@@ -259,7 +259,7 @@ Result<ShutdownCheck> CheckShutdown(ShutdownMoment moment)
     }
 
     const QString database = DatabasePath();
-    if (!FileExists(database)) {
+    if (!FileExists(judged->path(QFileInfo(database).fileName()))) {
         // A folder that is there but may not be entered hides its database: telling it as
         // missing, with the demo's hint, would send the reader to make a site that exists.
         const QString folder = QFileInfo(database).absolutePath();

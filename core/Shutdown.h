@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Outcome.h"
-#include "UniqueFd.h"
 
 #include <QDate>
 #include <QString>
@@ -42,12 +41,12 @@ QString MissingDatabaseHint();
 // The data folder `dir` and a switch gateway's folder `dir` as every program judges them at
 // its start (SiteFolder), every folder above them to the root, and with them the folders of
 // DKR.INI and of the user's own settings (SiteFolder::checkSettings): Refused naming the
-// folder, what is wrong with it and the remedy.
+// folder, what is wrong with it and the remedy. The data folder's judgement is DataFolder's,
+// which a program that then works in the folder keeps (and which fails where /proc is missing).
 Outcome CheckDataFolder(const QString &dir);
-// CheckDataFolder, and with Done the descriptor the data folder was judged through
-// (SiteFolder::checkHeld), for a program that renames and removes files there after it.
-Result<UniqueFd> CheckDataFolderHeld(const QString &dir);
 Outcome CheckGatewayFolder(const QString &dir);
+// The folders of DKR.INI and of the user's own settings, as the two above judge them.
+Outcome CheckSettingsFolders();
 
 // Ends the program when the data folder may not be used (CheckDataFolder), a database update
 // is in progress or was interrupted (the update marker), the database is missing, an

@@ -1,6 +1,7 @@
 #include "ActionLog.h"
 
 #include "AppControl.h"
+#include "DataFolder.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "Prompt.h"
@@ -114,6 +115,8 @@ ActionLog::~ActionLog() = default;
 
 QString ActionLog::path() const
 {
+    if (m_db)
+        return m_db->path();
     return m_path.isEmpty() ? DataFile(kLogFile) : m_path;
 }
 
@@ -224,7 +227,7 @@ Outcome ActionLog::move(Database &main, bool mayAsk)
             return Outcome::done();
     }
     const bool opening = !m_db;
-    if (const Outcome opened = opening ? open(mayAsk, journalOf(main)) : Outcome::done(); !opened)
+    if (const Outcome opened = opening ? open(mayAsk, main) : Outcome::done(); !opened)
         return opened;
     // A log made before LogMoved gets it once, when its connection is opened; should that
     // fail, the next move opens the log again and tries once more.
@@ -237,10 +240,9 @@ Outcome ActionLog::move(Database &main, bool mayAsk)
     return moveInto(*m_db, main);
 }
 
-Outcome ActionLog::moveWaiting(Database &main, const QString &logPath)
+Outcome ActionLog::moveWaiting(Database &main)
 {
     ActionLog log([](const QString &text) { return text; });
-    log.setPath(logPath);
     return log.move(main, false);
 }
 
@@ -340,13 +342,15 @@ Outcome ActionLog::giveUp(Database &main, const QList<qint64> &pending)
     return tx.commit();
 }
 
-Outcome ActionLog::open(bool mayAsk, Database::Journal journal)
+Outcome ActionLog::open(bool mayAsk, Database &main)
 {
     if (m_db)
         return Outcome::done();
-    const QString path = this->path();
+    const Database::Journal journal = journalOf(main);
     for (;;) {
-        Result<std::unique_ptr<Database>> opened = Database::open(path, journal);
+        const Result<DataFolder> folder = DataFolder::beside(main, DataDirectory());
+        m_path = folder ? folder->shownPath(kLogFile) : DataFile(kLogFile);
+        Result<std::unique_ptr<Database>> opened = OpenDatabaseIn(folder, kLogFile, journal);
         if (opened) {
             m_db = opened.take();
             return Outcome::done();
@@ -361,7 +365,7 @@ Outcome ActionLog::open(bool mayAsk, Database::Journal journal)
         const Outcome ending = Outcome::refused(kLogFilePrefix + QStringLiteral("could not be opened"));
         if (error.number() == ErrorNumber::Damaged) {
             const Outcome repaired =
-                AskAndRepair(path, kLogFilePrefix + m_translate(QStringLiteral(" appears to be corrupted, attempt to repair?")),
+                AskAndRepair(*folder, kLogFile, kLogFilePrefix + m_translate(QStringLiteral(" appears to be corrupted, attempt to repair?")),
                              kLogFilePrefix + m_translate(QStringLiteral("cannot be opened exclusively")), Prompt::Critical);
             if (repaired)
                 continue;

@@ -61,8 +61,6 @@ public:
     void setTranslator(std::function<QString(const QString &)> translate) { m_translate = std::move(translate); }
     // Asset number to name, for a program that keeps its own list of locations.
     void setAssetNameLookup(std::function<QString(int)> lookup) { m_assetNameLookup = std::move(lookup); }
-    // Path of the action log's database; empty means DKRLOG.MDB of the data directory.
-    void setLogDatabasePath(const QString &path) { m_log.setPath(path); }
     // Where the telephone build hands its failures (it shows none).
     void setErrorSink(std::function<void(const Failure &)> sink) { m_errorSink = std::move(sink); }
     // Called with each task text as an operation reaches the step (progress display, tests).

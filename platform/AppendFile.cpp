@@ -78,14 +78,14 @@ Outcome AppendFile::open(QFile &file, const QString &path, const QString &replac
 }
 
 Outcome AppendFile::appendToLog(const QString &path, const QByteArray &bytes, const QString &replaces,
-                                SiteFile::Others others)
+                                SiteFile::Others others, const QString &named)
 {
     QFile file;
     Outcome written = open(file, path, replaces, others);
     if (written && (file.write(bytes) != bytes.size() || !file.flush()))
         written = Outcome::failed(file.errorString());
     if (!written)
-        tellUnwritableLog(path, written.reason());
+        tellUnwritableLog(named.isEmpty() ? path : named, written.reason());
     return written;
 }
 

@@ -4,6 +4,7 @@
 #include "DatabaseRepair.h"
 #include "DatabaseSideFiles.h"
 #include "FileLock.h"
+#include "HeldFolder.h"
 #include "PreparedStatement.h"
 #include "SiteFile.h"
 #include "SqlText.h"
@@ -272,7 +273,8 @@ void Database::close()
     m_lock.reset();
 }
 
-std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Journal journal)
+std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Journal journal,
+                                         std::shared_ptr<const HeldFolder> folder)
 {
     DbError local;
     DbError &err = error ? *error : local;
@@ -296,6 +298,7 @@ std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Jo
         break;
     }
     std::unique_ptr<Database> db(new Database);
+    db->m_folder = std::move(folder);
     db->m_lock = std::move(lock);
     if (!db->openConnection(file, journal, &err))
         return nullptr;
@@ -309,6 +312,26 @@ Result<std::unique_ptr<Database>> Database::open(const QString &path, Journal jo
     if (!db)
         return DbFailure(error);
     return db;
+}
+
+Result<std::unique_ptr<Database>> Database::open(std::shared_ptr<const HeldFolder> folder, const QString &name,
+                                                 Journal journal)
+{
+    if (!folder || !folder->isValid())
+        return DbFailure({DbError::NotFound, QStringLiteral("Could not find file '%1'.").arg(name), {}});
+    DbError error;
+    std::unique_ptr<Database> db = open(folder->path(name), &error, journal, folder);
+    if (!db) {
+        // SQLite and the checks name the files by their names through the descriptor.
+        error.text = folder->shown(error.text);
+        return DbFailure(error);
+    }
+    return db;
+}
+
+QString Database::path() const
+{
+    return m_folder ? m_folder->shown(m_path) : m_path;
 }
 
 Result<std::unique_ptr<Database>> Database::create(const QString &path)
@@ -449,9 +472,11 @@ void Database::reopenIfNowWritable()
     m_db = QSqlDatabase(); // the last handle goes before the connection's name
     m_connection.reset();
     DbError error;
-    if (!openConnection(m_path, m_journal, &error))
+    if (!openConnection(m_path, m_journal, &error)) {
         m_lastError = error; // the write that follows fails on the closed database, and says so
-    else
+        if (m_folder)
+            m_lastError.text = m_folder->shown(error.text);
+    } else
         m_lastError = {};
 }
 
@@ -483,11 +508,12 @@ void Database::setBusyTimeout(int ms)
 void Database::setError(int code, const QString &text, const QString &sql)
 {
     if (g_writesRefused && code == ErrorNumber::ReadOnly) {
-        m_lastError = {code, QStringLiteral("Nothing was written into %1: the program is ending without storing anything.").arg(m_path),
+        m_lastError = {code, QStringLiteral("Nothing was written into %1: the program is ending without storing anything.").arg(path()),
                        sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
         return;
     }
-    m_lastError = {code, SqliteConnection::explainRefusal(code, text), sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
+    const QString explained = SqliteConnection::explainRefusal(code, text);
+    m_lastError = {code, m_folder ? m_folder->shown(explained) : explained, sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
 }
 
 Database::Statement *Database::statement(const QString &sql)
@@ -1067,6 +1093,14 @@ bool Database::isDamaged(const QString &path)
 Result<QString> Database::repair(const QString &path)
 {
     DatabaseRepair repair(absolutePath(path));
+    if (!repair.run())
+        return Outcome::failed(repair.report());
+    return repair.report();
+}
+
+Result<QString> Database::repair(std::shared_ptr<const HeldFolder> folder, const QString &name)
+{
+    DatabaseRepair repair(std::move(folder), name);
     if (!repair.run())
         return Outcome::failed(repair.report());
     return repair.report();

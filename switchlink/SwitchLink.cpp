@@ -3,9 +3,9 @@
 #include "AdministrativeHold.h"
 #include "AnswerPass.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "Database.h"
 #include "Formats.h"
-#include "ProgramLog.h"
 #include "RequestPass.h"
 #include "SwitchErrors.h"
 
@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -30,14 +31,13 @@ SwitchLink::SwitchLink(SwitchEnvironment environment, MessageSink *sink)
     }
     if (m_env.dataDirectory.isEmpty())
         m_env.dataDirectory = DataDirectory();
-    if (m_env.databasePath.isEmpty())
-        m_env.databasePath = DatabasePath();
     if (m_env.logDirectory.isEmpty()) {
         const QString programDirectory = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                                       : QString();
-        m_env.logDirectory = ProgramLog::chooseDirectory(programDirectory, m_env.dataDirectory);
+        m_log.setFolder(LogFolder::choose(programDirectory, m_env.dataDirectory));
+    } else {
+        m_log.setFolder(LogFolder(m_env.logDirectory));
     }
-    m_log.setDirectory(m_env.logDirectory);
     m_context = std::make_unique<QObject>();
 }
 
@@ -238,17 +238,32 @@ bool SwitchLink::runPass()
         return false;
     }
     m_settingsRefused.clear();
+    // The data folder is judged at every pass, before anything is read from it: one opened to
+    // others since the last pass could hold anyone's DKR.MDB, whose rows would choose what is
+    // dialled. The pass works in the very folder judged (DKR.MDB, the answers' copies, the
+    // pool).
+    const Result<DataFolder> folder = DataFolder::judge(m_env.dataDirectory);
+    if (!folder) {
+        if (folder.reason() != m_folderRefused) {
+            m_folderRefused = folder.reason();
+            std::fprintf(stderr, "pbxlink: %s\n", qPrintable(m_folderRefused));
+            std::fflush(stderr);
+            tickError(folder.outcome().asFailure());
+        }
+        return false;
+    }
+    m_folderRefused.clear();
     // While the update marker stands DKR.MDB may be half made or about to be put back: a pass
     // would write what the undo takes away, or keep the update from being undone. Told once
     // while it stands.
-    if (AdministrativeHold::updating(m_env.dataDirectory)) {
+    if (AdministrativeHold::updating(folder->folderPath())) {
         if (!std::exchange(m_heldByUpdate, true))
             PostMessage(QStringLiteral("Pass Held: Database Update In Progress or Interrupted (%1 in %2)")
                             .arg(QString::fromLatin1(UpdateMarkerName), m_env.dataDirectory));
         return false;
     }
     m_heldByUpdate = false;
-    Result<std::unique_ptr<Database>> opened = Database::open(m_env.databasePath);
+    Result<std::unique_ptr<Database>> opened = folder->openDatabase(QStringLiteral("DKR.MDB"));
     if (!opened) {
         tickError(opened.outcome());
         return false;

@@ -44,7 +44,6 @@ struct SwitchEnvironment
     // A setting of application DKR (section, key, default).
     std::function<QString(const QString &, const QString &, const QString &)> readSetting;
     QString dataDirectory;
-    QString databasePath;
     QString logDirectory;
     // How long a pass waits for a database another program keeps locked; below 0 the
     // database layer's own time-out.
@@ -95,9 +94,11 @@ public:
     // When the next pass falls due by the ticks counted so far and the period; null while
     // the period cannot run (not a number, 0, out of range).
     QDateTime nextPassAt() const;
-    // Opens DKR.MDB, runs the answer pass and the request pass, closes it again. Nothing
-    // runs while a settings file is refused (logged once); false then, and when DKR.MDB
-    // cannot be opened.
+    // Judges the data folder, opens DKR.MDB through it, runs the answer pass and the request
+    // pass, closes it again. Nothing runs while a settings file or the data folder is refused
+    // (logged once while it stays so, the folder's refusal on standard error too, and never
+    // into a log that lies in the folder refused); false then, and when DKR.MDB cannot be
+    // opened. The first pass after it is mended runs.
     bool runPass();
 
     // Operator commands.
@@ -118,7 +119,6 @@ public:
     // The text of the message label.
     QString message() const { return m_message; }
     SwitchLog &log() { return m_log; }
-    QString databasePath() const { return m_env.databasePath; }
 
     // PassHost. A pass on its own thread calls these there: messages are handed to the
     // owning thread; settings are read where the pass runs (the reader only reads files).
@@ -155,6 +155,8 @@ private:
     std::unique_ptr<QThread> m_passThread;
     // Why the settings files were last refused; empty while they read.
     QString m_settingsRefused;
+    // Why the data folder was last refused; empty while it serves.
+    QString m_folderRefused;
     bool m_heldByUpdate = false; // the update marker held the last pass
     // What the answer pass keeps from one pass to the next: the stamps of answer files seen
     // ahead of this clock, the answers left for another name.

@@ -5,12 +5,12 @@
 #include "CallForwardSettings.h"
 #include "CallHopLog.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "ForwardBatch.h"
 #include "GuiMiscUi.h"
 #include "McaAdaptor.h"
 #include "OutsideEnds.h"
 #include "Settings.h"
-#include "Shutdown.h"
 #include "WholeTitle.h"
 #include "ProgramLog.h"
 
@@ -101,7 +101,7 @@ int CallhopProgram::run()
     Clock &clock = Clock::instance();
     // The last line posted: what the run ended on.
     QString last;
-    CallHopLog log(ProgramLog::chooseDirectory(QCoreApplication::applicationDirPath(), dataDirectory), clock);
+    CallHopLog log(LogFolder::choose(QCoreApplication::applicationDirPath(), dataDirectory), clock);
     log.setShow([this, &last](const QString &message) {
         last = message;
         showMessage(message);
@@ -129,13 +129,15 @@ int CallhopProgram::run()
     const Result<CallForwardSettings> settings = CallForwardSettings::read(reader);
     if (!settings)
         return settingsRefused(settings.outcome());
-    if (const Outcome usable = CheckDataFolder(dataDirectory); !usable) {
+    // The run works in the folder judged here, through its descriptor.
+    const Result<DataFolder> folder = DataFolder::judge(dataDirectory);
+    if (!folder) {
         // In its log only where that lies elsewhere than the data folder refused.
         if (ProgramLog::liesIn(log.directory(), dataDirectory))
-            showMessage(usable.reason());
+            showMessage(folder.reason());
         else
-            log.PostFailure(usable.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Data Folder"));
-        return refused(usable.reason());
+            log.PostFailure(folder.reason(), ErrorNumber::Generic, QStringLiteral("Checking the Data Folder"));
+        return refused(folder.reason());
     }
 
     McaAdaptor adaptor(*settings, clock);
@@ -165,7 +167,7 @@ int CallhopProgram::run()
     });
     bringOnScreen(m_window);
 
-    const ForwardBatch::RunOutcome outcome = batch.run(dataDirectory, adaptor);
+    const ForwardBatch::RunOutcome outcome = batch.run(*folder, adaptor);
     switch (outcome) {
     case ForwardBatch::RunOutcome::Completed:
     case ForwardBatch::RunOutcome::ShutDown:

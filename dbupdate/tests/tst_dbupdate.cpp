@@ -1,6 +1,7 @@
 #include "ActionLog.h"
 #include "ChildProcess.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "DatabaseUpdate.h"
 #include "ScriptedPrompt.h"
 #include "SiteUserProgram.h"
@@ -325,11 +326,14 @@ void tst_DbUpdate::waitingLogEntriesStayWaitingWithoutAWritableLog()
                                              "VALUES ('2026-02-01 10:00:00', 'Ann', 'Add', '<none>', 57, 5)"),
                               QStringLiteral("INSERT INTO LogMoved (Slot, PendingID, Nonce) VALUES (1, 7, 11)")}));
     }
-    auto db = open(file(QStringLiteral("DKR.MDB")));
-    QVERIFY(db);
-    const Outcome moved = ActionLog::moveWaiting(*db, logFile);
+    // Opened as the programs open it, through its folder judged: the log beside it takes the entries.
+    const Result<DataFolder> folder = DataFolder::judge(dir(), DataFolder::Settings::NotRead);
+    QVERIFY2(folder, qPrintable(folder.reason()));
+    Result<std::unique_ptr<Database>> db = folder->openDatabase(QStringLiteral("DKR.MDB"));
+    QVERIFY2(db, qPrintable(db.reason()));
+    const Outcome moved = ActionLog::moveWaiting(**db);
     QVERIFY2(moved, qPrintable(moved.reason()));
-    QCOMPARE(col(*db, QStringLiteral("SELECT COUNT(*) FROM LogPending")), QStringLiteral("0"));
+    QCOMPARE(col(**db, QStringLiteral("SELECT COUNT(*) FROM LogPending")), QStringLiteral("0"));
     auto mended = open(logFile);
     QVERIFY(mended);
     QCOMPARE(col(*mended, QStringLiteral("SELECT group_concat(Change || ' ' || ID || ' ' || \"User\", ',') FROM "

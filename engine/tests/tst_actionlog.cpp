@@ -4,6 +4,7 @@
 #include "ActionLog.h"
 #include "AppControl.h"
 #include "ChildProcess.h"
+#include "DataFolder.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "PrintingPrompt.h"
@@ -12,6 +13,7 @@
 #include "Schema.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
+#include "SiteUser.h"
 #include "SiteUserProgram.h"
 
 #include <QCoreApplication>
@@ -36,15 +38,19 @@ constexpr gid_t SiteGroup = 53100;
 // A program of one user of the site with its own connection to DKR.MDB and its own action
 // log: "stage <ID>" stores an entry for reservation ID, "move" moves what waits into the log;
 // each answered "ok" or why it failed.
-SiteUserProgram::Serve logDesk(const QString &mainPath, const QString &logPath)
+SiteUserProgram::Serve logDesk(const QString &mainPath)
 {
     auto main = std::make_shared<std::unique_ptr<Database>>();
     auto log = std::make_shared<ActionLog>([](const QString &text) { return text; });
-    log->setPath(logPath);
     return [main, log, mainPath](const QByteArray &command) -> QByteArray {
         Outcome done = Outcome::done();
         if (!*main) {
-            Result<std::unique_ptr<Database>> opened = Database::open(mainPath);
+            // Opened as a program opens it, through its folder judged: the log goes beside it.
+            const Result<DataFolder> folder =
+                DataFolder::judge(QFileInfo(mainPath).absolutePath(), DataFolder::Settings::NotRead);
+            if (!folder)
+                return folder.reason().toUtf8();
+            Result<std::unique_ptr<Database>> opened = folder->openDatabase(QFileInfo(mainPath).fileName());
             if (!opened)
                 return opened.reason().toUtf8();
             *main = opened.take();
@@ -813,6 +819,9 @@ private slots:
             if (made == main)
                 QVERIFY((*db)->execScript(Schema::logPendingScript()));
         }
+        // The desks judge the folder as the programs do: its owner and they are users of the site.
+        for (const uid_t user : {SiteOwner, uid_t(53102), uid_t(53103)})
+            QVERIFY(SiteUser::giveEntry(user, user, SiteGroup));
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), SiteOwner, SiteGroup), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
@@ -847,7 +856,7 @@ private slots:
                 desk = std::make_unique<SiteUserProgram>(
                     who == u'A' ? uid_t(53102) : who == u'B' ? uid_t(53103)
                                                              : SiteOwner,
-                    SiteGroup, logDesk(main, log));
+                    SiteGroup, logDesk(main));
             const bool refused = step.endsWith(QLatin1String(" refused"));
             const QString command = refused ? step.mid(2).chopped(8) : step.mid(2);
             const QByteArray answer = desk->ask(command.toUtf8());

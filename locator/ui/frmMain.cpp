@@ -3,6 +3,7 @@
 #include "AppControl.h"
 #include "BareWindow.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "ErrorBox.h"
 #include "FloorGeometry.h"
 #include "FloorPlanPrint.h"
@@ -1000,6 +1001,10 @@ void frmMain::timer1Tick()
 {
     if (TimedMessage::isShowing())
         return;
+    // The data folder is judged at every tick, as at every command: one opened to others since
+    // is told on the screen (and once on standard error) while it lasts, and nothing is read
+    // from it or written into it until it is mended.
+    const bool folderServes = m_model.judgeDataFolder().hasValue();
     const IdleCycle::Actions actions = m_idle.tick(Clock::instance().now().time().hour());
     // The return to the start view also puts away a keypad left open.
     if (actions.reset)
@@ -1008,7 +1013,7 @@ void frmMain::timer1Tick()
     // first tick after it closes, so that nothing changes under a person's answer. It tells its
     // failures on the progress line and shows no box; were one to come, it came by itself.
     m_reloadDue = m_reloadDue || actions.reload;
-    if (m_reloadDue && !WindowWaitsForAnswer()) {
+    if (m_reloadDue && folderServes && !WindowWaitsForAnswer()) {
         m_reloadDue = false;
         const BoxComesByItself unasked;
         SetLists();

@@ -67,7 +67,7 @@ frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     connectControls();
 
     m_openEditor = [this](QWidget *owner) {
-        frmInterfaces editor(m_link->databasePath(), owner);
+        frmInterfaces editor(m_link->dataDirectory(), owner);
         editor.exec();
     };
 }

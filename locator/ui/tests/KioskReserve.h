@@ -4,12 +4,17 @@
 
 #pragma once
 
+#include "ScreenImage.h"
+#include "WatchedClock.h"
 #include "WindowCheck.h"
 #include "frmMain.h"
+#include "frmProgress.h"
 #include "frmSelfRes.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
@@ -68,4 +73,23 @@ inline void ReserveAtKiosk(Locator::frmMain &window, const QString &letter, cons
     });
     QTest::mouseClick(reserve, Qt::LeftButton, {}, reserve->rect().center());
     QVERIFY2(answered, "no Self-Reservation dialog");
+}
+
+// Watches, at each pause of `clock` (a timed message waits on it), for the first text the
+// progress window shows: into *said, and into *fault why it was not seen painted on the screen
+// (empty when it was). The caller installs the progress window and ends the watch.
+inline void WatchShownMessage(WatchedClock &clock, QString *said, QString *fault)
+{
+    *fault = QStringLiteral("nothing was shown");
+    clock.setWatch([said, fault] {
+        auto *text = ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1"));
+        if (!ProgressWindow()->isVisible() || !text || !said->isEmpty())
+            return;
+        *said = text->text();
+        // The program's own pause lets the window system paint; this clock's does not.
+        QVERIFY(QTest::qWaitForWindowExposed(ProgressWindow()));
+        const QDeadlineTimer painted(5000);
+        while (!(*fault = ShownTextFault(text)).isEmpty() && !painted.hasExpired())
+            QTest::qWait(20);
+    });
 }

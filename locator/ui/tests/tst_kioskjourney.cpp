@@ -8,6 +8,7 @@
 #include "Formats.h"
 #include "Help.h"
 #include "HelpOpened.h"
+#include "KioskReserve.h"
 #include "LocatorLog.h"
 #include "LocatorStart.h"
 #include "Progress.h"
@@ -328,18 +329,8 @@ private slots:
             clock->setWatch({});
             SetProgressDisplay(nullptr);
         });
-        QString said, fault = QStringLiteral("no box came");
-        clock->setWatch([&] {
-            auto *text = ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1"));
-            if (!ProgressWindow()->isVisible() || !text || !said.isEmpty())
-                return;
-            said = text->text();
-            // The program's own pause lets the window system paint; this clock's does not.
-            QVERIFY(QTest::qWaitForWindowExposed(ProgressWindow()));
-            const QDeadlineTimer painted(5000);
-            while (!(fault = ShownTextFault(text)).isEmpty() && !painted.hasExpired())
-                QTest::qWait(20);
-        });
+        QString said, fault;
+        WatchShownMessage(*clock, &said, &fault);
         const QDateTime touched = clock->now();
         TOUCH(toolButton(QStringLiteral("Print")));
         QCOMPARE(said, QStringLiteral("No printer is installed: the map was saved as ") + pdf);

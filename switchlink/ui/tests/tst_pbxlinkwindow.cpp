@@ -42,7 +42,6 @@ SwitchEnvironment environmentOf(SwitchTestSite &site)
     SwitchEnvironment env;
     env.clock = &site.clock;
     env.dataDirectory = site.dir.dataDir();
-    env.databasePath = site.dir.databasePath();
     env.logDirectory = site.logDir;
     return env;
 }
@@ -438,7 +437,7 @@ void tst_PbxlinkWindow::newGatewayRow()
     SwitchTestSite site;
     QVERIFY(site.ok);
     {
-        frmInterfaces editor(site.dir.databasePath());
+        frmInterfaces editor(site.dir.dataDir());
         QVERIFY(editor.isOpen());
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -463,7 +462,7 @@ void tst_PbxlinkWindow::gatewayColumns()
 {
     SwitchTestSite site;
     QVERIFY(site.ok);
-    frmInterfaces editor(site.dir.databasePath());
+    frmInterfaces editor(site.dir.dataDir());
     QVERIFY(editor.isOpen());
     GridModel *model = editor.grid()->model();
     const QStringList fields{"InterfaceID", "InterfaceDirectory", "InterfaceType", "BuildingArea",
@@ -518,7 +517,7 @@ void tst_PbxlinkWindow::gatewayEditWritesOnlyTheRowItRead()
     QVERIFY(site.ok);
     QVERIFY(site.db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea) VALUES ('SW1', 'North')")));
     ScriptedPrompt prompt;
-    frmInterfaces editor(site.dir.databasePath());
+    frmInterfaces editor(site.dir.dataDir());
     QVERIFY(editor.isOpen());
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -628,7 +627,7 @@ void tst_PbxlinkWindow::classCodes()
     QVERIFY(site.ok);
     QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
     {
-        frmInterfaces editor(site.dir.databasePath());
+        frmInterfaces editor(site.dir.dataDir());
         GridModel *model = editor.grid()->model();
         QCOMPARE(model->storedRowCount(), 1);
         QCOMPARE(model->data(model->index(0, 6)).toString(), QStringLiteral("Toll Denied"));
@@ -648,7 +647,7 @@ void tst_PbxlinkWindow::directoryButton()
     SwitchTestSite site;
     QVERIFY(site.ok);
     QVERIFY(site.addGateway(QStringLiteral("SW1"), QStringLiteral("/old")));
-    frmInterfaces editor(site.dir.databasePath());
+    frmInterfaces editor(site.dir.dataDir());
     QString answer;
     editor.setDirectoryChooser([&](QWidget *, const QString &current) {
         [&] { QCOMPARE(current, QStringLiteral("/old")); }();
@@ -670,7 +669,7 @@ void tst_PbxlinkWindow::editorWithoutDatabase()
     // The database's own reason follows the window's line.
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The switch interfaces cannot be opened:\n"
                                                           "Could not find file '/nonexistent/DKR.MDB'."));
-    frmInterfaces editor(QStringLiteral("/nonexistent/DKR.MDB"));
+    frmInterfaces editor(QStringLiteral("/nonexistent"));
     QVERIFY(!editor.isOpen());
     editor.close();
     QCOMPARE(prompt.problems(), QStringList());
@@ -685,7 +684,7 @@ void tst_PbxlinkWindow::editorWithUnreadableTable()
     QVERIFY(site.db->execScript(QStringLiteral("DROP TABLE PbxGateway")));
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The switch interfaces cannot be opened:\n"));
-    frmInterfaces editor(site.dir.databasePath());
+    frmInterfaces editor(site.dir.dataDir());
     QVERIFY(!editor.isOpen());
     QVERIFY(!editor.grid()->reread());
     editor.close();
@@ -739,7 +738,7 @@ void tst_PbxlinkWindow::gatewayHeadersNotCut()
 {
     SwitchTestSite site;
     QVERIFY(site.ok);
-    frmInterfaces editor(site.dir.databasePath());
+    frmInterfaces editor(site.dir.dataDir());
     QVERIFY(editor.isOpen());
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
