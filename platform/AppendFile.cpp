@@ -1,6 +1,7 @@
 #include "AppendFile.h"
 
 #include "NativePath.h"
+#include "ProcessLived.h"
 #include "SiteFile.h"
 
 #include <QCoreApplication>
@@ -101,12 +102,16 @@ Outcome AppendFile::rotate(const QString &path, const QString &aside, qint64 abo
 
 void AppendFile::tellUnwritableLog(const QString &path, const QString &reason)
 {
-    static QMutex mutex;
-    static QSet<QString> told;
-    const QMutexLocker locker(&mutex);
-    if (told.contains(path))
+    struct Told
+    {
+        QMutex mutex;
+        QSet<QString> paths;
+    };
+    static const ProcessLived<Told> told;
+    const QMutexLocker locker(&told->mutex);
+    if (told->paths.contains(path))
         return;
-    told.insert(path);
+    told->paths.insert(path);
     const QString program = QCoreApplication::applicationName();
     const QString line = (program.isEmpty() ? QString() : program + QStringLiteral(": "))
                          + QStringLiteral("The log %1 cannot be written (%2); what it would hold is lost.\n").arg(path, reason);

@@ -5,6 +5,7 @@
 #include "DatabaseSideFiles.h"
 #include "FileLock.h"
 #include "PreparedStatement.h"
+#include "ProcessLived.h"
 #include "SiteFile.h"
 #include "SqlText.h"
 #include "SqliteConnection.h"
@@ -58,18 +59,16 @@ QString absolutePath(const QString &path)
 }
 
 // Every Database alive, so that one whose connection was closed behind its back
-// (connection().close()) stops counting as open. Never destroyed: a Database may go after the
-// static destructors began (a thread of a call line, as a plug-in's exit() ends the process),
-// and removes itself from the list as it goes.
+// (connection().close()) stops counting as open.
 QMutex &liveMutex()
 {
-    static auto *mutex = new QMutex;
+    static const ProcessLived<QMutex> mutex;
     return *mutex;
 }
 
 QList<Database *> &live()
 {
-    static auto *databases = new QList<Database *>;
+    static const ProcessLived<QList<Database *>> databases;
     return *databases;
 }
 

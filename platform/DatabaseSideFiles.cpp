@@ -1,6 +1,7 @@
 #include "DatabaseSideFiles.h"
 
 #include "NativePath.h"
+#include "ProcessLived.h"
 #include "Replacement.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
@@ -160,12 +161,16 @@ bool DatabaseSideFiles::setAsideUntrusted(const QByteArray &nativePath, uid_t ow
 
 void DatabaseSideFiles::tellOnce(const QString &line)
 {
-    static QMutex mutex;
-    static QSet<QString> told;
-    QMutexLocker locker(&mutex);
-    if (told.contains(line))
+    struct Told
+    {
+        QMutex mutex;
+        QSet<QString> lines;
+    };
+    static const ProcessLived<Told> told;
+    const QMutexLocker locker(&told->mutex);
+    if (told->lines.contains(line))
         return;
-    told.insert(line);
+    told->lines.insert(line);
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }
