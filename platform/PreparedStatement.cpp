@@ -489,6 +489,11 @@ bool PreparedStatement::ready()
         report(m_kept->error);
         return false;
     }
+    if (DbError refusal; m_db && !m_db->followRefusal(&refusal)) {
+        refusal.statement = SqlText::excerpt(m_kept->sql);
+        report(refusal);
+        return false;
+    }
     return true;
 }
 
