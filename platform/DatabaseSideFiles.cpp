@@ -1,6 +1,7 @@
 #include "DatabaseSideFiles.h"
 
 #include "NativePath.h"
+#include "OncePerRun.h"
 #include "ProcessLived.h"
 #include "Replacement.h"
 #include "SharedFolderFiles.h"
@@ -8,9 +9,6 @@
 
 #include <QFile>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 
 #include <array>
 #include <cerrno>
@@ -161,16 +159,9 @@ bool DatabaseSideFiles::setAsideUntrusted(const QByteArray &nativePath, uid_t ow
 
 void DatabaseSideFiles::tellOnce(const QString &line)
 {
-    struct Told
-    {
-        QMutex mutex;
-        QSet<QString> lines;
-    };
-    static const ProcessLived<Told> told;
-    const QMutexLocker locker(&told->mutex);
-    if (told->lines.contains(line))
+    static const ProcessLived<OncePerRun> told;
+    if (!told->first(line))
         return;
-    told->lines.insert(line);
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }
