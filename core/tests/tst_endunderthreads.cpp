@@ -228,6 +228,7 @@ private slots:
         QCOMPARE(output.contains("the threads went on under exit()\n"), wentOn);
         const QStringList found = errorsInTheProject(errors);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n\n"))));
+        QVERIFY2(!errors.contains("ERROR: AddressSanitizer") && !errors.contains("runtime error:"), errors.constData());
     }
 };
 
