@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "ErrorBox.h"
 #include "MainDatabaseWatch.h"
+#include "ProcessLived.h"
 #include "Prompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -21,10 +22,15 @@ namespace {
 // destructors run while other threads go on, and nothing may close a database then.
 std::unique_ptr<Database> &mainDatabase()
 {
-    static auto *main = new std::unique_ptr<Database>;
+    static const ProcessLived<std::unique_ptr<Database>> main;
     return *main;
 }
-QList<Database *> g_registered;
+
+QList<Database *> &registered()
+{
+    static const ProcessLived<QList<Database *>> databases;
+    return *databases;
+}
 }
 
 Database *dbMain()
@@ -107,8 +113,8 @@ void CloseAllDatabases()
     // A registered database stays a valid object, closed for good as a closed database
     // object was (its statements finalized, its lock on the file given up); its owner
     // deletes it.
-    const QList<Database *> registered = g_registered;
-    for (Database *db : registered) {
+    const QList<Database *> open = registered();
+    for (Database *db : open) {
         if (db && db != mainDatabase().get())
             db->close();
     }
@@ -136,13 +142,13 @@ bool DatabaseChangeUnderWay()
 
 void RegisterOpenDatabase(Database *db)
 {
-    if (db && !g_registered.contains(db))
-        g_registered.append(db);
+    if (db && !registered().contains(db))
+        registered().append(db);
 }
 
 void UnregisterOpenDatabase(Database *db)
 {
-    g_registered.removeAll(db);
+    registered().removeAll(db);
 }
 
 Outcome AskAndRepair(const DataFolder &folder, const QString &name, const QString &question,

@@ -3,6 +3,7 @@
 #include "Formats.h"
 #include "IniFile.h"
 #include "LocatorSettings.h"
+#include "ProcessLived.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,8 +38,8 @@ struct LocationCache
 
 LocationCache &locationCache()
 {
-    static LocationCache cache;
-    return cache;
+    static const ProcessLived<LocationCache> cache;
+    return *cache;
 }
 
 // Fills `slot` from `read` when it is empty; an empty result leaves it empty, so the next
@@ -181,8 +182,8 @@ struct KeptSettings
 
 KeptSettings &keptSettings()
 {
-    static KeptSettings instance;
-    return instance;
+    static const ProcessLived<KeptSettings> instance;
+    return *instance;
 }
 
 bool sameText(const char *a, const char *b)
@@ -334,8 +335,8 @@ struct SettingsLog
 
 SettingsLog &settingsLog()
 {
-    static SettingsLog instance;
-    return instance;
+    static const ProcessLived<SettingsLog> instance;
+    return *instance;
 }
 } // namespace
 

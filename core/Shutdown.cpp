@@ -369,11 +369,7 @@ void InstallProgramEnd()
     AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
     // Ending at once leaves the stack of the operation that asked where it is: no handler
     // returns into a window or a database that was unloaded under it.
-    AppControl::setEndHandler([](int code) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::_exit(code);
-    });
+    AppControl::setEndHandler([](int code) { AppControl::endProcess(code); });
 }
 
 void UnloadAll(EndStores stores)

@@ -6,6 +6,7 @@
 #include "ExInits.h"
 #include "Prompt.h"
 #include "PreparedStatement.h"
+#include "ProcessLived.h"
 #include "Schema.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -27,12 +28,12 @@ const QString kNoComment = QStringLiteral("<none>");
 constexpr int kMaxNameQuestions = 50;
 // The fields of table Log an entry carries, the same in LogPending, in the order the
 // statements below name them.
-const QStringList kLogColumns{
+const ProcessLived<const QStringList> kLogColumns(new QStringList{
     QStringLiteral("Date"), QStringLiteral("User"), QStringLiteral("Change"), QStringLiteral("Comment"),
     QStringLiteral("ID"), QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("Name"),
     QStringLiteral("Asset"), QStringLiteral("EventType"), QStringLiteral("LastName"), QStringLiteral("FirstName"),
     QStringLiteral("Organization"), QStringLiteral("Area"), QStringLiteral("Code1"), QStringLiteral("Link"),
-    QStringLiteral("Attendees"), QStringLiteral("Permanent")};
+    QStringLiteral("Attendees"), QStringLiteral("Permanent")});
 constexpr int kLogColumnCount = 18;
 
 enum class Listed {
@@ -46,8 +47,8 @@ QString logColumnList(Listed listed, quint32 present = ~0u)
     QStringList names;
     for (int i = 0; i < kLogColumnCount; ++i) {
         if (present & (1u << i))
-            names.append(listed == Listed::Columns ? QuotedIdentifier(kLogColumns.at(i))
-                                                   : QLatin1Char(':') + kLogColumns.at(i));
+            names.append(listed == Listed::Columns ? QuotedIdentifier(kLogColumns->at(i))
+                                                   : QLatin1Char(':') + kLogColumns->at(i));
     }
     return names.join(QStringLiteral(", "));
 }
@@ -55,15 +56,16 @@ QString logColumnList(Listed listed, quint32 present = ~0u)
 // The statements of the queue, each kept prepared by its connection and bound by position. The
 // columns are named, never "*": a statement that reads "*" is prepared afresh on every run.
 // Staging runs while the change holds the database's write lock, so it is one statement.
-const QString kStageSql = QStringLiteral("INSERT INTO LogPending (Nonce, %1) VALUES (:Nonce, %2)")
-                              .arg(logColumnList(Listed::Columns), logColumnList(Listed::Parameters));
+const ProcessLived<const QString> kStageSql(
+    new QString(QStringLiteral("INSERT INTO LogPending (Nonce, %1) VALUES (:Nonce, %2)")
+                    .arg(logColumnList(Listed::Columns), logColumnList(Listed::Parameters))));
 const QString kAnyWaitingSql = QStringLiteral("SELECT 1 FROM LogPending LIMIT 1");
 const QString kMarkerSql = QStringLiteral("SELECT PendingID, Nonce FROM LogMoved WHERE Slot = 1");
 const QString kMarkedWaitingSql = QStringLiteral("SELECT 1 FROM LogPending WHERE PendingID = :id AND Nonce = :nonce");
 // The entries after the last one moved; the log's fields follow the first three columns.
-const QString kWaitingSql =
+const ProcessLived<const QString> kWaitingSql(new QString(
     QStringLiteral("SELECT PendingID, Nonce, GivenUp, %1 FROM LogPending WHERE PendingID > :moved ORDER BY PendingID")
-        .arg(logColumnList(Listed::Columns));
+        .arg(logColumnList(Listed::Columns))));
 constexpr int kWaitingLogColumn = 3;
 const QString kMarkSql =
     QStringLiteral("INSERT OR REPLACE INTO LogMoved (Slot, PendingID, Nonce) VALUES (1, :id, :nonce)");
@@ -182,7 +184,7 @@ Result<qint64> ActionLog::stage(Database &main, const Entry &entry)
         m_stagingOn = &main;
     }
     const ReservationData &v = entry.values;
-    PreparedStatement q = main.prepared(kStageSql);
+    PreparedStatement q = main.prepared(*kStageSql);
     // Bound by position, in the statement's order. The nonce tells this entry from one given the
     // same number by a database restored or replaced after the log moved it; an empty text stays
     // unset.
@@ -283,7 +285,7 @@ Outcome ActionLog::moveInto(Database &log, Database &main)
         // it is read, its cells as SQLite holds them straight from one statement into the other.
         last = moved;
         qint64 lastNonce = 0;
-        PreparedStatement entries = main.prepared(kWaitingSql);
+        PreparedStatement entries = main.prepared(*kWaitingSql);
         entries.bind(0, moved);
         while (entries.next()) {
             last = entries.integer(0);

@@ -1,11 +1,11 @@
 #include "AppendFile.h"
 
 #include "NativePath.h"
+#include "OncePerRun.h"
+#include "ProcessLived.h"
 #include "SiteFile.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -101,12 +101,9 @@ Outcome AppendFile::rotate(const QString &path, const QString &aside, qint64 abo
 
 void AppendFile::tellUnwritableLog(const QString &path, const QString &reason)
 {
-    static QMutex mutex;
-    static QSet<QString> told;
-    const QMutexLocker locker(&mutex);
-    if (told.contains(path))
+    static const ProcessLived<OncePerRun> told;
+    if (!told->first(path))
         return;
-    told.insert(path);
     const QString program = QCoreApplication::applicationName();
     const QString line = (program.isEmpty() ? QString() : program + QStringLiteral(": "))
                          + QStringLiteral("The log %1 cannot be written (%2); what it would hold is lost.\n").arg(path, reason);

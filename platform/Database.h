@@ -230,6 +230,10 @@ private:
     // Opens the connection again when SQLite opened the file read-only and it may be written
     // now; nothing inside a transaction.
     void reopenIfNowWritable();
+    // Takes up the process's refusal of writes (RefuseDatabaseWrites), or its lifting, on this
+    // connection, before a statement runs on it: on the connection's own thread, which alone
+    // may use it. False, with why in *failure, where the connection could not be switched.
+    bool followRefusal(DbError *failure);
     bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
     // A statement without values on the kept statements (a transaction's); false with the
     // failure in m_lastError.
@@ -282,6 +286,8 @@ private:
     std::unique_ptr<SqliteConnection> m_connection;
     std::unique_ptr<FileLock> m_lock;
     QThread *m_thread = nullptr;
+    // Whether this connection was made query-only by the process's refusal of writes.
+    bool m_queryOnly = false;
 };
 
 // A saved query fetched by name: set parameters by name (any case), then open or execute.

@@ -1,15 +1,14 @@
 #include "DatabaseSideFiles.h"
 
 #include "NativePath.h"
+#include "OncePerRun.h"
+#include "ProcessLived.h"
 #include "Replacement.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
 
 #include <QFile>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 
 #include <array>
 #include <cerrno>
@@ -160,12 +159,9 @@ bool DatabaseSideFiles::setAsideUntrusted(const QByteArray &nativePath, uid_t ow
 
 void DatabaseSideFiles::tellOnce(const QString &line)
 {
-    static QMutex mutex;
-    static QSet<QString> told;
-    QMutexLocker locker(&mutex);
-    if (told.contains(line))
+    static const ProcessLived<OncePerRun> told;
+    if (!told->first(line))
         return;
-    told.insert(line);
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }

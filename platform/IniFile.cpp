@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "NativePath.h"
+#include "ProcessLived.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
 #include "SiteFolder.h"
@@ -136,8 +137,8 @@ struct KeptLocations
 
 KeptLocations &keptLocations()
 {
-    static KeptLocations instance;
-    return instance;
+    static const ProcessLived<KeptLocations> instance;
+    return *instance;
 }
 
 // The location of `name` among `names`, worked out by `work` where the variables `windows`
@@ -238,8 +239,8 @@ struct Readings
 
 Readings &readings()
 {
-    static Readings instance;
-    return instance;
+    static const ProcessLived<Readings> instance;
+    return *instance;
 }
 
 std::atomic<quint64> g_diskReads{0};

@@ -3,6 +3,7 @@
 #include "AppControl.h"
 #include "DecliningAnswer.h"
 #include "InstalledPrompt.h"
+#include "ProcessLived.h"
 
 #include <QDebug>
 
@@ -84,8 +85,18 @@ public:
     }
 };
 
-SilentPrompt g_silent;
-PassingOverPrompt g_passingOver;
+// Asked on any thread, as long as the process runs.
+Prompt &silentPrompt()
+{
+    static const ProcessLived<SilentPrompt> prompt;
+    return *prompt;
+}
+
+Prompt &passingOverPrompt()
+{
+    static const ProcessLived<PassingOverPrompt> prompt;
+    return *prompt;
+}
 }
 
 Prompt::Answer DecliningAnswer(Prompt::Buttons buttons)
@@ -104,8 +115,8 @@ Prompt::Answer DecliningAnswer(Prompt::Buttons buttons)
 Prompt &Prompt::instance()
 {
     if (AppControl::ending())
-        return g_passingOver;
-    return g_prompt ? *g_prompt : g_silent;
+        return passingOverPrompt();
+    return g_prompt ? *g_prompt : silentPrompt();
 }
 void Prompt::setInstance(Prompt *prompt) { g_prompt = prompt; }
 

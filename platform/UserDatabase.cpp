@@ -1,6 +1,7 @@
 #include "UserDatabase.h"
 
 #include "NativePath.h"
+#include "ProcessLived.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,8 +43,8 @@ int withBuffer(std::vector<char> &buffer, Call call)
 
 UserDatabase &UserDatabase::instance()
 {
-    static UserDatabase database;
-    return database;
+    static const ProcessLived<UserDatabase> database(new UserDatabase);
+    return *database;
 }
 
 unsigned long UserDatabase::lookUps()

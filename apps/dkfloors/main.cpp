@@ -6,19 +6,18 @@
 #include "DataFolder.h"
 #include "Database.h"
 #include "FloorPlanDrawing.h"
-#include "RuntimeFolder.h"
+#include "ProgramProcess.h"
+#include "Settings.h"
 #include "SiteFile.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QMap>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
 {
     // The tool draws off screen, often from a script without a login session.
-    const RuntimeFolder runtime;
-    QGuiApplication app(argc, argv);
+    const ProgramProcess process(argc, argv);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
