@@ -129,7 +129,7 @@ public:
     // `group`, unless the test gave it one already; false where that could not be done.
     bool give(uid_t uid, gid_t gid, gid_t group)
     {
-        if (m_users.count(uid))
+        if (m_users.count(uid) || (m_asIs && ::getpwuid(uid)))
             return true;
         const QByteArray name = "dk" + QByteArray::number(uid);
         m_users[uid] = name + ":x:" + QByteArray::number(uid) + ':' + QByteArray::number(gid) + "::/nonexistent:/bin/sh";
@@ -165,6 +165,9 @@ public:
     }
 
     bool mounted() { return m_mounted || mount(); }
+
+    // The test program's user database is its own already: a user it has stays as it is.
+    void takeAsIs() { m_asIs = true; }
 
     QString file(const QString &name) const { return m_mounted ? m_dir.filePath(name) : QString(); }
 
@@ -267,6 +270,7 @@ private:
 
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/deskora-user-database-XXXXXX")};
     bool m_mounted = false;
+    bool m_asIs = false;
     QByteArray m_passwd;
     QByteArray m_group;
     std::map<uid_t, QByteArray> m_users; // the test's users' lines
@@ -327,6 +331,11 @@ QByteArray groupWithoutTests(const QByteArray &text, const QSet<QByteArray> &use
         kept += fields.join(':') + '\n';
     }
     return kept;
+}
+
+void userDatabaseIsTheTests()
+{
+    ownUserDatabase().takeAsIs();
 }
 
 bool useOwnUserDatabase()

@@ -55,6 +55,10 @@ QByteArray passwdWithoutTests(const QByteArray &text, const QSet<QByteArray> &us
 // The lines of /etc/group `text` without those numbered as the tests' groups are or named among
 // `groups`, and without `users` in the listings of the others.
 QByteArray groupWithoutTests(const QByteArray &text, const QSet<QByteArray> &users, const QSet<QByteArray> &groups);
+// For a test program whose /etc is a copy of its own already, holding the users it made as the
+// site's administrator would (tst_readmesite): the users it has keep their entries, and
+// giveEntry adds one only for a user it lacks.
+void userDatabaseIsTheTests();
 // Puts the test's own user database in place without an entry of its own yet: for a test that
 // takes a number of the tests' for a user the user database does not know. False where not
 // root or where it could not be done.

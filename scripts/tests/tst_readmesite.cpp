@@ -318,6 +318,7 @@ private slots:
         said = run(QStringLiteral("mount"), {QStringLiteral("--bind"), path(QStringLiteral("etc")), QStringLiteral("/etc")}, &code);
         QVERIFY2(code == 0, qPrintable(said));
         m_etcMounted = true;
+        SiteUser::userDatabaseIsTheTests();
 
         // A fresh machine: no group deskora yet, and alice, a person of the site.
         if (::getgrnam("deskora")) {
