@@ -235,7 +235,7 @@ Result<Answer> UserDatabase::remembered(Answers<Key, Answer> &answers, const Key
         given = span.oldest();
     }
     QString said;
-    Result<Answer> answer = Outcome::failed(QString());
+    std::optional<Result<Answer>> answer;
     {
         const std::lock_guard<std::mutex> guard(m_mutex);
         const auto known = answers.kept.find(key);
@@ -266,7 +266,7 @@ Result<Answer> UserDatabase::remembered(Answers<Key, Answer> &answers, const Key
     }
     if (!said.isEmpty())
         tell(said);
-    return answer;
+    return *answer;
 }
 
 template<typename Key, typename Answer, typename LookUp>
