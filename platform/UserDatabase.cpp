@@ -50,6 +50,18 @@ int withBuffer(std::vector<char> &buffer, Call call)
     }
 }
 
+// The C library's entry of the user `user` (null where it has none) in `entry` and `buffer`:
+// the look-up's code.
+int passwdOf(uid_t user, std::vector<char> &buffer, struct passwd &entry, struct passwd *&found)
+{
+    return withBuffer(buffer, [&](char *data, size_t size) { return ::getpwuid_r(user, &entry, data, size, &found); });
+}
+
+int groupOf(gid_t group, std::vector<char> &buffer, struct group &entry, struct group *&found)
+{
+    return withBuffer(buffer, [&](char *data, size_t size) { return ::getgrgid_r(group, &entry, data, size, &found); });
+}
+
 // Whether the user database has an entry for `user`: 1 it has, 0 it has none, else the look-up's
 // error code negated.
 int userKnown(uid_t user)
@@ -57,11 +69,9 @@ int userKnown(uid_t user)
     std::vector<char> buffer(16384);
     struct passwd entry;
     struct passwd *found = nullptr;
-    const int code = withBuffer(buffer, [&](char *data, size_t size) {
-        return ::getpwuid_r(user, &entry, data, size, &found);
-    });
-    return code ? -code : found ? 1
-                                : 0;
+    if (const int code = passwdOf(user, buffer, entry, found))
+        return -code;
+    return found ? 1 : 0;
 }
 
 int groupKnown(gid_t group)
@@ -69,11 +79,9 @@ int groupKnown(gid_t group)
     std::vector<char> buffer(65536);
     struct group entry;
     struct group *found = nullptr;
-    const int code = withBuffer(buffer, [&](char *data, size_t size) {
-        return ::getgrgid_r(group, &entry, data, size, &found);
-    });
-    return code ? -code : found ? 1
-                                : 0;
+    if (const int code = groupOf(group, buffer, entry, found))
+        return -code;
+    return found ? 1 : 0;
 }
 
 // Why the user database gave no entry for the user `user` (asked as `asked`): it does not know
@@ -326,10 +334,7 @@ Result<UserDatabase::Looked<std::optional<UserDatabase::Entry>>> UserDatabase::l
     std::vector<char> buffer(16384);
     struct passwd entry;
     struct passwd *found = nullptr;
-    const int code = withBuffer(buffer, [&](char *data, size_t size) {
-        return ::getpwuid_r(user, &entry, data, size, &found);
-    });
-    if (code != 0)
+    if (const int code = passwdOf(user, buffer, entry, found))
         return noAnswer(QStringLiteral("user %1").arg(user), code);
     if (found)
         return Looked<std::optional<Entry>>{Entry{found->pw_name, found->pw_gid}};
@@ -343,10 +348,7 @@ Result<UserDatabase::Looked<std::optional<QByteArray>>> UserDatabase::lookUpGrou
     std::vector<char> buffer(65536);
     struct ::group entry;
     struct ::group *found = nullptr;
-    const int code = withBuffer(buffer, [&](char *data, size_t size) {
-        return ::getgrgid_r(group, &entry, data, size, &found);
-    });
-    if (code != 0)
+    if (const int code = groupOf(group, buffer, entry, found))
         return noAnswer(QStringLiteral("group %1").arg(group), code);
     if (found)
         return Looked<std::optional<QByteArray>>{QByteArray(found->gr_name)};
@@ -414,10 +416,7 @@ Result<UserDatabase::Looked<UserDatabase::Others>> UserDatabase::lookUpOthers(ui
     std::vector<char> buffer(65536);
     struct ::group groupEntry;
     struct ::group *groupFound = nullptr;
-    const int code = withBuffer(buffer, [&](char *data, size_t size) {
-        return ::getgrgid_r(group, &groupEntry, data, size, &groupFound);
-    });
-    if (code != 0)
+    if (const int code = groupOf(group, buffer, groupEntry, groupFound))
         return noAnswer(QStringLiteral("group %1").arg(group), code);
     if (!groupFound) {
         if (const std::optional<Outcome> why = noEntryForGroup(group))

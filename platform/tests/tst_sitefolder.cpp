@@ -131,6 +131,40 @@ class tst_SiteFolder : public QObject
         }
     }
 
+    // What the user `uid` (the one other group `group`) is told of the site `site`, laid out as
+    // the README lays it out: by the judgement of its data folder, of its gateway folder GW1 and
+    // of its settings folder, and by the first read of its DKR.INI; "done" where nothing is
+    // wrong.
+    static QStringList judgedAll(uid_t uid, gid_t group, const QString &site)
+    {
+        int code = -1;
+        const QByteArray said = SiteUser::run(
+            uid, uid, group, 022,
+            [&] {
+                const Outcome data = SiteFolder::check(site + QStringLiteral("/data"), QStringLiteral("data folder"));
+                const Outcome gateway =
+                    SiteFolder::check(site + QStringLiteral("/data/GW1"), QStringLiteral("gateway folder"));
+                const Outcome settings =
+                    SiteFolder::checkSettings(site + QStringLiteral("/windows"), QStringLiteral("settings folder"));
+                IniFile file(site + QStringLiteral("/windows/DKR.INI"));
+                const Outcome read = file.load();
+                for (const Outcome &outcome : {data, gateway, settings, read})
+                    std::printf("%s\n", outcome ? "done" : qPrintable(outcome.reason()));
+                return 0;
+            },
+            &code);
+        return code == 0 ? QString::fromLocal8Bit(said).split(QLatin1Char('\n')) : QStringList{QString::fromLocal8Bit(said)};
+    }
+
+    // How each of judgedAll's four begins where this login may not reach the site `site`.
+    static QStringList unreached(const QString &site)
+    {
+        return {QStringLiteral("The data folder %1/data may not be used: this login may not reach it. ").arg(site),
+                QStringLiteral("The gateway folder %1/data/GW1 may not be used: this login may not reach it. ").arg(site),
+                QStringLiteral("The settings folder %1/windows may not be used: this login may not reach it. ").arg(site),
+                QStringLiteral("Cannot read %1/windows/DKR.INI: Permission denied. ").arg(site)};
+    }
+
 private slots:
     void initTestCase()
     {
@@ -576,43 +610,24 @@ private slots:
         const QString home = path(QStringLiteral("home-closed-%1").arg(remedy));
         const auto gone = qScopeGuard([&] { QDir(home).removeRecursively(); });
         makeWay(m_dir->path(), {QFileInfo(home).fileName()}, owner, group, mode_t(mode));
-        makeWay(home, {QStringLiteral("site"), QStringLiteral("data")}, 0, Site, 02770);
+        makeWay(home, {QStringLiteral("site"), QStringLiteral("data"), QStringLiteral("GW1")}, 0, Site, 02770);
         makeWay(home + QStringLiteral("/site"), {QStringLiteral("windows")}, 0, Site, 02770);
         const QString site = home + QStringLiteral("/site");
-        const QString ini = site + QStringLiteral("/windows/DKR.INI");
         {
-            QFile file(ini);
+            QFile file(site + QStringLiteral("/windows/DKR.INI"));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[Files]\r\n") > 0);
         }
-        int code = -1;
-        const QByteArray said = SiteUser::run(
-            Member, Member, Site, 022,
-            [&] {
-                const Outcome data = SiteFolder::check(site + QStringLiteral("/data"), QStringLiteral("data folder"));
-                const Outcome settings =
-                    SiteFolder::checkSettings(site + QStringLiteral("/windows"), QStringLiteral("settings folder"));
-                IniFile file(ini);
-                const Outcome read = file.load();
-                for (const Outcome &outcome : {data, settings, read})
-                    std::printf("%s\n", outcome ? "done" : qPrintable(outcome.reason()));
-                return 0;
-            },
-            &code);
-        QCOMPARE(code, 0);
-        const QStringList lines = QString::fromLocal8Bit(said).split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 3);
-        const QStringList named{QStringLiteral("The data folder %1/data may not be used: this login may not reach it. "),
-                                QStringLiteral("The settings folder %1/windows may not be used: this login may not "
-                                               "reach it. "),
-                                QStringLiteral("Cannot read %1/windows/DKR.INI: Permission denied. ")};
+        const QStringList lines = judgedAll(Member, Site, site);
+        QCOMPARE(lines.size(), 4);
+        const QStringList named = unreached(site);
         const QString why = QStringLiteral("The folder %1 on the way may not be entered by dkmember (it belongs to "
                                            "dkowner, its group is %2, its mode %3): let the site's users through with "
                                            "\"chmod %4 %1\" (its owner or root), or move the site out of it.")
                                 .arg(home, group == Site ? QStringLiteral("dksite") : QStringLiteral("dkowner"))
                                 .arg(mode, 4, 8, QLatin1Char('0'))
                                 .arg(remedy);
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY2(lines.at(i).startsWith(named.at(i).arg(site) + why), qPrintable(lines.at(i)));
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(lines.at(i).startsWith(named.at(i) + why), qPrintable(lines.at(i)));
             QVERIFY2(!lines.at(i).contains(QStringLiteral("chown")), qPrintable(lines.at(i)));
         }
     }
@@ -673,42 +688,18 @@ private slots:
         }
         QCOMPARE(::chown(QFile::encodeName(ini).constData(), 0, Site), 0);
         QCOMPARE(::chmod(QFile::encodeName(ini).constData(), 0660), 0);
-        const auto judgedAll = [&](uid_t uid, gid_t group) {
-            int code = -1;
-            const QByteArray said = SiteUser::run(
-                uid, uid, group, 022,
-                [&] {
-                    const Outcome data = SiteFolder::check(site + QStringLiteral("/data"), QStringLiteral("data folder"));
-                    const Outcome gateway =
-                        SiteFolder::check(site + QStringLiteral("/data/GW1"), QStringLiteral("gateway folder"));
-                    const Outcome settings =
-                        SiteFolder::checkSettings(site + QStringLiteral("/windows"), QStringLiteral("settings folder"));
-                    IniFile file(ini);
-                    const Outcome read = file.load();
-                    for (const Outcome &outcome : {data, gateway, settings, read})
-                        std::printf("%s\n", outcome ? "done" : qPrintable(outcome.reason()));
-                    return 0;
-                },
-                &code);
-            return code == 0 ? QString::fromLocal8Bit(said).split(QLatin1Char('\n')) : QStringList{QString::fromLocal8Bit(said)};
-        };
-        QCOMPARE(judgedAll(Member, Site), QStringList({"done", "done", "done", "done"}));
+        QCOMPARE(judgedAll(Member, Site, site), QStringList({"done", "done", "done", "done"}));
         const QString logInAnew = QStringLiteral("This login does not hold the group dksite (of the folder %1), which "
                                                  "the user database gives dkmember (it was given since this login "
                                                  "began): if that is the site's group, log in anew")
                                       .arg(site);
-        const QStringList older = judgedAll(Member, Member);
+        const QStringList older = judgedAll(Member, Member, site);
         QCOMPARE(older.size(), 4);
-        const QStringList named{QStringLiteral("The data folder %1/data may not be used: this login may not reach it. "),
-                                QStringLiteral("The gateway folder %1/data/GW1 may not be used: this login may not "
-                                               "reach it. "),
-                                QStringLiteral("The settings folder %1/windows may not be used: this login may not "
-                                               "reach it. "),
-                                QStringLiteral("Cannot read %1/windows/DKR.INI: Permission denied. ")};
+        const QStringList named = unreached(site);
         for (int i = 0; i < 4; ++i)
-            QVERIFY2(older.at(i).startsWith(named.at(i).arg(site) + logInAnew), qPrintable(older.at(i)));
+            QVERIFY2(older.at(i).startsWith(named.at(i) + logInAnew), qPrintable(older.at(i)));
         // Someone the user database does not give the group is told nothing of logging in.
-        const QStringList stranger = judgedAll(Stranger, Stranger);
+        const QStringList stranger = judgedAll(Stranger, Stranger, site);
         QCOMPARE(stranger.size(), 4);
         QCOMPARE(stranger.mid(0, 3), QStringList({"done", "done", "done"})); // what needs it says so
         QCOMPARE(stranger.at(3), QStringLiteral("Cannot read %1: Permission denied").arg(ini));

@@ -46,8 +46,14 @@ const QByteArrayList Groups{SiteLine,
                             "dksole:x:53308:",
                             "dksolog:x:53309:dksole,ghost"};
 
-const char *const Programs[] = {"dkmain", "caretrack", "wherabout", "wherabout K", "linewatch", "pbxlink",
-                                "dbmigrate", "ringdesk", "callhop", "callhopc", "dkschema", "dkfloors"};
+// A row for each program that uses the site's folders.
+void programRows()
+{
+    QTest::addColumn<QString>("program");
+    for (const char *program : {"dkmain", "caretrack", "wherabout", "wherabout K", "linewatch", "pbxlink", "dbmigrate",
+                                "ringdesk", "callhop", "callhopc", "dkschema", "dkfloors"})
+        QTest::newRow(program) << QString::fromLatin1(program);
+}
 
 // Gives every file and folder below `root`, and `root` itself, the owner `uid` and group `gid`,
 // the group the owner's access and folders handing their group down: a site as its members
@@ -193,12 +199,7 @@ private slots:
     // Every program the member starts with a user database that cannot be read (the C
     // library's files backend gives "no entry" for everyone, the member too): it says so, and
     // nothing of a stranger or of "chown root" to a folder that is a member's.
-    void unreadableUserDatabaseIsTold_data()
-    {
-        QTest::addColumn<QString>("program");
-        for (const char *program : Programs)
-            QTest::newRow(program) << QString::fromLatin1(program);
-    }
+    void unreadableUserDatabaseIsTold_data() { programRows(); }
 
     void unreadableUserDatabaseIsTold()
     {
@@ -219,12 +220,7 @@ private slots:
     // outside it: every program the member starts names the home as the folder it may not
     // enter and how to let the site's users through, never "chown root" of the member's home;
     // ringdesk says it on standard error, not only "We are sorry" on its line.
-    void homeTheSiteMayNotEnter_data()
-    {
-        QTest::addColumn<QString>("program");
-        for (const char *program : Programs)
-            QTest::newRow(program) << QString::fromLatin1(program);
-    }
+    void homeTheSiteMayNotEnter_data() { programRows(); }
 
     void homeTheSiteMayNotEnter()
     {
@@ -270,12 +266,7 @@ private slots:
     // Root starting a program on a site whose folders a member owns, in a group that lists that
     // member beside a name no account has (solog:x:…:site08,ghost): the group has one member,
     // and makes no site for root.
-    void groupListingANameOfNobodyMakesNoSiteForRoot_data()
-    {
-        QTest::addColumn<QString>("program");
-        for (const char *program : Programs)
-            QTest::newRow(program) << QString::fromLatin1(program);
-    }
+    void groupListingANameOfNobodyMakesNoSiteForRoot_data() { programRows(); }
 
     void groupListingANameOfNobodyMakesNoSiteForRoot()
     {
