@@ -18,6 +18,7 @@
 #include "Prompt.h"
 #include "Settings.h"
 #include "SiteFolder.h"
+#include "UserDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -228,6 +229,10 @@ Result<ShutdownCheck> CheckShutdown(ShutdownMoment moment)
 {
     // Releasing read locks and refreshing the engine's cache need nothing here: every
     // statement is read to its end before control returns.
+
+    // The check runs at the program's tick: the user database's answers are renewed here, so
+    // that the commands a person gives between ticks find them at hand.
+    UserDatabase::instance().renew();
 
     // A folder where the programs could not remove or rename one another's files, or where
     // anyone may plant files, is no site's: nothing runs there.

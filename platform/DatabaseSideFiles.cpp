@@ -6,6 +6,7 @@
 #include "Replacement.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
+#include "UserDatabase.h"
 
 #include <QFile>
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "NativePath.h"
 #include "SiteFile.h"
+#include "UserDatabase.h"
 
 #include <QElapsedTimer>
 #include <QFile>

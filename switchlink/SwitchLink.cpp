@@ -8,6 +8,7 @@
 #include "Formats.h"
 #include "RequestPass.h"
 #include "SwitchErrors.h"
+#include "UserDatabase.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -228,6 +229,8 @@ void SwitchLink::startPassThread()
 
 bool SwitchLink::runPass()
 {
+    // Each pass judges its folders on answers of the user database renewed here.
+    UserDatabase::instance().renew();
     // A settings file that cannot be read would read as empty: no pass runs on that. It is
     // logged and counted once while it stays so; the first pass after it reads again runs.
     if (const Outcome readable = CheckSettingsFiles(SwitchSettings::Files); !readable) {

@@ -75,7 +75,9 @@ int main(int argc, char *argv[])
 
     const QDir dir(args.first());
     if (!dir.exists() && !QDir().mkpath(dir.path())) {
-        complain(QStringLiteral("cannot make the directory %1").arg(dir.path()));
+        // A folder on the way that may not be entered is named, with what opens it.
+        const Outcome usable = SiteFolder::check(dir.path(), QStringLiteral("data folder"));
+        complain(usable ? QStringLiteral("cannot make the directory %1").arg(dir.path()) : usable.reason());
         return 1;
     }
     // Databases made in a folder the programs refuse would only be refused later, by then

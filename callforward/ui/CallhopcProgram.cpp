@@ -7,6 +7,7 @@
 #include "RequestHandler.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "UserDatabase.h"
 #include "WholeTitle.h"
 #include "WriterLock.h"
 
@@ -171,6 +172,8 @@ bool CallhopcProgram::gatewayUsable()
 
 void CallhopcProgram::pass()
 {
+    // Each pass judges the gateway folder on answers of the user database renewed here.
+    UserDatabase::instance().renew();
     if (!gatewayUsable())
         return;
     if (m_handler->runPass(*m_adaptor) == RequestHandler::PassOutcome::AdaptorFailed) {

@@ -23,6 +23,7 @@
 #include "Shutdown.h"
 #include "TimedMessage.h"
 #include "TranslateForm.h"
+#include "UserDatabase.h"
 #include "Twips.h"
 #include "WindowSystem.h"
 #include "WindowWaitsForAnswer.h"
@@ -1026,6 +1027,10 @@ void frmMain::timer1Tick()
 
 void frmMain::timer2Tick()
 {
+    // The user database's answers are renewed on the half second's tick, well inside the minute
+    // they serve, so that a person's Reserve or Vacate finds them at hand and no slow directory
+    // service holds the person up.
+    UserDatabase::instance().renew();
     if (TimedMessage::isShowing() || m_loading)
         return;
     if (isMinimized() && LocatorSettings::text(LocatorKeys::NotifyExpand) != QLatin1String("0")) {

@@ -204,6 +204,8 @@ private slots:
 
         // Someone outside it does.
         constexpr uid_t Stranger = 53962;
+        if (::geteuid() == 0)
+            QVERIFY(SiteUser::giveEntry(Stranger, Stranger, Stranger));
         QCOMPARE(::chown(native.constData(), Stranger, Stranger), 0);
         const QString named =
             QStringLiteral("The folder %1 on the way to the data folder %2 may not be used: it belongs to a user outside the site")
@@ -308,7 +310,7 @@ private slots:
 
     // A way made wholly by someone outside the site, in their own group, under a folder open
     // to all but sticky (as /tmp): their group makes them no user of the site, and every
-    // program refuses it at its start, naming the owner. The same way in this user's group is
+    // program refuses it at its start, naming the owner (one the user database does not know). The same way in this user's group is
     // the site's.
     void strangersWayIsRefused_data()
     {
@@ -335,12 +337,17 @@ private slots:
                 ::chmod(QFile::encodeName(way.at(int(i))).constData(), before[i].st_mode & 07777);
             }
         });
+        // A number the user database has no entry for, in the test's own (as root): whatever
+        // the machine's holds.
         constexpr uid_t Stranger = 53399;
+        if (::geteuid() == 0)
+            QVERIFY(SiteUser::useOwnUserDatabase());
         for (const QString &folder : way)
             QCOMPARE(::chown(QFile::encodeName(folder).constData(), Stranger, Stranger), 0);
         const bool gateway = program == QLatin1String("callhopc");
         const QString judged = gateway ? gatewayFolder() : dataFolder();
-        const QString named = QStringLiteral("The %1 %2 may not be used: it belongs to a user outside the site (53399)")
+        const QString named = QStringLiteral("The %1 %2 may not be used: it belongs to user 53399, whom the user database "
+                                             "does not know")
                                   .arg(gateway ? QStringLiteral("gateway folder") : QStringLiteral("data folder"), judged);
         refusedWith(program, judged, 0, named, QStringLiteral("\"chown root %1\" (as root)").arg(judged));
         // A user of this site's group, started as setpriv starts them, is refused the same way.
@@ -365,7 +372,8 @@ private slots:
         {
             TestFixture fixture;
             demo->use();
-            QVERIFY2(CheckDataFolder(dataFolder()).reason().contains(QStringLiteral("outside the site (53399)")),
+            QVERIFY2(CheckDataFolder(dataFolder()).reason().contains(QStringLiteral("user 53399, whom the user database "
+                                                                                    "does not know")),
                      qPrintable(CheckDataFolder(dataFolder()).reason()));
         }
         if (::geteuid() != 0)
