@@ -123,8 +123,8 @@ void CloseAllDatabases()
 
 void CloseDatabasesAtOnce()
 {
-    const QList<Database *> registered = g_registered;
-    for (Database *db : registered) {
+    const QList<Database *> open = registered();
+    for (Database *db : open) {
         if (db && db != mainDatabase().get())
             db->close();
     }
@@ -136,7 +136,8 @@ bool DatabaseChangeUnderWay()
 {
     if (mainDatabase() && mainDatabase()->transactionDepth() > 0)
         return true;
-    return std::any_of(g_registered.begin(), g_registered.end(),
+    const QList<Database *> &open = registered();
+    return std::any_of(open.begin(), open.end(),
                        [](const Database *db) { return db && db->transactionDepth() > 0; });
 }
 

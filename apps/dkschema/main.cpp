@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "DataFolder.h"
 #include "Schema.h"
+#include "SiteFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
