@@ -167,7 +167,8 @@ touch "$tmp/fresh/tst_a.cpp.o"
 out=$(fresh) || fail "a test refuses another folder's object newer than its source: $out"
 
 # check-alone.sh, for real on a copy of the tree: a source that relied on what a changed header
-# included is compiled alone though it did not change itself, and a warning fails the check.
+# included is compiled alone though it did not change itself, and a warning fails the check, one
+# of the flow of values too; each is said for what it is.
 mkdir -p "$tmp/tree"
 (cd "$top" && git ls-files -z | xargs -0 tar -cf - ) | tar -C "$tmp/tree" -xf -
 cat > "$tmp/tree/platform/AloneProbe.h" <<'PROBE'
@@ -196,6 +197,9 @@ PROBE
 )
 sed -i '/#include <QRegularExpression>/d' "$tmp/tree/platform/AloneProbe.h"
 printf 'int AloneWarning(int unused)\n{\n    return 0;\n}\n' > "$tmp/tree/platform/AloneWarning.cpp"
+# A warning that only the optimizer's look at the flow of values gives, as the build compiles.
+printf 'int AloneFlowRead(int *);\n\nint AloneFlow(int n)\n{\n    int value;\n    for (int i = 0; i < n; ++i)\n        value = AloneFlowRead(&i);\n    return value;\n}\n' \
+    > "$tmp/tree/platform/AloneFlow.cpp"
 # Two headers that leave out an include they need: one its source includes first (the source's
 # own check shows it), one its source includes after that include (its own check must).
 for name in AloneFirst AloneLate; do
@@ -213,6 +217,24 @@ esac
 case "$out" in
     *"AloneWarning.cpp"*"-Werror=unused-parameter"*) ;;
     *) fail "check-alone.sh let a warning pass: $out" ;;
+esac
+case "$out" in
+    *"AloneFlow.cpp"*"-Werror=maybe-uninitialized"*) ;;
+    *) fail "check-alone.sh let a warning of the flow of values pass: $out" ;;
+esac
+# Each said for what it is: a warning as a warning, a missing include as one.
+case "$out" in
+    *"AloneWarning.cpp warns where compiled alone"*"AloneFlow.cpp warns where compiled alone"* | \
+        *"AloneFlow.cpp warns where compiled alone"*"AloneWarning.cpp warns where compiled alone"*) ;;
+    *) fail "check-alone.sh did not say that a warning warns: $out" ;;
+esac
+case "$out" in
+    *"AloneWarning.cpp does not compile alone"* | *"AloneFlow.cpp does not compile alone"*)
+        fail "check-alone.sh told a warning as an include left out: $out" ;;
+esac
+case "$out" in
+    *"AloneProbeUser.cpp does not compile alone"*) ;;
+    *) fail "check-alone.sh did not say that a source leaves out an include: $out" ;;
 esac
 case "$out" in
     *"AloneFirst.h"*"string"*) ;;
