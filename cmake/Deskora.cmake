@@ -405,30 +405,39 @@ endfunction()
 # DESKORA_TEST_OBJECTS_FROM names that other build folder of the same sources, built already;
 # CI's second build, the plain one, takes the sanitized build's (scripts/test.sh), which spared
 # it half its compile time. This folder has no rule that builds those objects: scripts/build.sh
-# keeps the setting only for a call that names it, and a link refuses an object older than its
-# source (the source is a dependency of the link), so an edited test is never run as it was.
+# keeps the setting only for a call that names it, and each build of this folder first checks
+# those objects against what the other folder compiled them from, as its ninja recorded it (the
+# source and every header it included, cmake/FreshObjects.cmake), and stops at one older than
+# any of them: a test whose source or headers were edited since is never run as it was. Once
+# they are fresh, a test links its object again whenever it changed.
 set(DESKORA_TEST_OBJECTS_FROM "" CACHE PATH "A build folder of the same sources whose test objects the tests link, compiled there already")
 function(deskora_test_from_objects name)
     file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
     set(objects)
-    set(sources)
+    set(named)
     foreach(src IN LISTS ARGN)
         get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
         file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${src})
         if(NOT src MATCHES "\\.cpp$" OR relative MATCHES "^\\.\\.")
             message(FATAL_ERROR "${name}: ${src} is no source of this folder to take an object of")
         endif()
+        list(APPEND named ${folder}/CMakeFiles/${name}.dir/${relative}.o)
         list(APPEND objects ${DESKORA_TEST_OBJECTS_FROM}/${folder}/CMakeFiles/${name}.dir/${relative}.o)
-        list(APPEND sources ${src})
     endforeach()
     set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
     add_executable(${name} ${objects})
-    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF LINKER_LANGUAGE CXX
-        LINK_DEPENDS "${sources}")
-    add_custom_command(TARGET ${name} PRE_LINK
-        COMMAND ${CMAKE_COMMAND} -DTEST=${name} "-DOBJECTS=${objects}" "-DSOURCES=${sources}"
-                -P ${CMAKE_SOURCE_DIR}/cmake/FreshObjects.cmake
-        VERBATIM)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF LINKER_LANGUAGE CXX)
+    # One look at all the objects, at every build: that folder's log of what they were compiled
+    # from is read once.
+    if(NOT TARGET deskora_fresh_test_objects)
+        add_custom_target(deskora_fresh_test_objects
+            COMMAND ${CMAKE_COMMAND} -DNINJA=${CMAKE_MAKE_PROGRAM} -DFROM=${DESKORA_TEST_OBJECTS_FROM}
+                    "-DOBJECTS=$<TARGET_PROPERTY:deskora_fresh_test_objects,DESKORA_OBJECTS>"
+                    -P ${CMAKE_SOURCE_DIR}/cmake/FreshObjects.cmake
+            VERBATIM)
+    endif()
+    set_property(TARGET deskora_fresh_test_objects APPEND PROPERTY DESKORA_OBJECTS ${named})
+    add_dependencies(${name} deskora_fresh_test_objects)
 endfunction()
 
 # deskora_add_benchmark(name SOURCES ... [LIBS ...]): a timing program, built into bin/ with

@@ -152,19 +152,32 @@ for given in "DESKORA_TEST_OBJECTS_FROM=" ""; do
     ! grep -q "$tmp/other" "$tmp/linked/build.ninja" \
         || fail "built again with ${given:-no DESKORA_TEST_OBJECTS_FROM}, the folder still names the other's objects"
 done
-# Such a link refuses an object older than its source.
-mkdir -p "$tmp/fresh"
+# Such a folder refuses objects older than what the other folder compiled them from, as that
+# folder's ninja recorded it: the source, and a header the source includes.
+mkdir -p "$tmp/fresh/sub"
+cat > "$tmp/fresh/build.ninja" <<'NINJA'
+rule cc
+  command = cat $in > $out && printf '%s: %s tst_a.h\n' $out $in > $out.d
+  depfile = $out.d
+  deps = gcc
+build sub/tst_a.cpp.o: cc tst_a.cpp
+NINJA
 echo '// a test' > "$tmp/fresh/tst_a.cpp"
-: > "$tmp/fresh/tst_a.cpp.o"
-touch -d '1 minute ago' "$tmp/fresh/tst_a.cpp.o"
-fresh() { PATH=$realPath cmake -DTEST=tst_a -DOBJECTS="$tmp/fresh/tst_a.cpp.o" -DSOURCES="$tmp/fresh/tst_a.cpp" -P "$top/cmake/FreshObjects.cmake" 2>&1 | tr -s ' \n' ' '; return "${PIPESTATUS[0]}"; }
-out=$(fresh) && fail "a test links another folder's object older than its source"
-case "$out" in
-    *"is missing or older than $tmp/fresh/tst_a.cpp"*) ;;
-    *) fail "the refusal of an object older than its source does not say so: $out" ;;
-esac
-touch "$tmp/fresh/tst_a.cpp.o"
-out=$(fresh) || fail "a test refuses another folder's object newer than its source: $out"
+echo '// a header it includes' > "$tmp/fresh/tst_a.h"
+ninja=$(PATH=$realPath command -v ninja)
+fresh() { PATH=$realPath cmake -DNINJA="$ninja" -DFROM="$tmp/fresh" -DOBJECTS=sub/tst_a.cpp.o -P "$top/cmake/FreshObjects.cmake" 2>&1 | tr -s ' \n' ' '; return "${PIPESTATUS[0]}"; }
+out=$(fresh) && fail "a test links another folder's object that was never compiled"
+"$ninja" -C "$tmp/fresh" >/dev/null
+out=$(fresh) || fail "a test refuses another folder's object compiled from what is there now: $out"
+for edited in tst_a.cpp tst_a.h; do
+    touch -d '1 minute' "$tmp/fresh/$edited"
+    out=$(fresh) && fail "a test links another folder's object older than $edited"
+    case "$out" in
+        *"has not compiled these objects of the tests since what they are compiled from changed"*"sub/tst_a.cpp.o"*) ;;
+        *) fail "the refusal of an object older than $edited does not say so: $out" ;;
+    esac
+    "$ninja" -C "$tmp/fresh" >/dev/null
+done
 
 # check-alone.sh, for real on a copy of the tree: a source that relied on what a changed header
 # included is compiled alone though it did not change itself, and a warning fails the check, one
