@@ -875,12 +875,18 @@ bool DatabaseUpdate::swapFiles()
         stop(where, QStringLiteral("Old side files of DKR.MDB cannot be removed."));
         return false;
     }
-    // The new database is the site's as the old one was, whoever runs the update.
+    // The new database is the site's as the old one was, whoever runs the update. The name was
+    // just made free: a DKR.MDB there now was put there since, and stays.
     if (const Outcome placed = Replacement::putInPlace(m_templateCopy, m_mdbPath, m_bakPath); !placed) {
-        stop(where, QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: %1.").arg(placed.reason()));
+        stop(where, placed.isRefused()
+                        ? QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: a DKR.MDB was put in %1 "
+                                         "while dbmigrate ran, by another program or user; it is kept.")
+                              .arg(dir())
+                        : QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: %1.").arg(placed.reason()));
         return false;
     }
     m_templateCopy.clear();
+    m_ownDatabase = true;
     if (!syncDataDirectory(where))
         return false;
     reached(QStringLiteral("Template In Place"));
@@ -954,13 +960,19 @@ void DatabaseUpdate::closeDatabases()
 void DatabaseUpdate::restoreOldDatabase()
 {
     m_log.event(QStringLiteral("Restoring DKR.BAK as DKR.MDB Started"));
-    if (!removeInFolder(m_mdbPath)) {
-        fail(QStringLiteral("The incomplete DKR.MDB cannot be removed: %1.").arg(SystemErrorText(errno)));
-        return;
+    // Only the update's own DKR.MDB goes: a file put at the name before the update's copy took
+    // it is another program's or user's, and stays with its side files (the rename below then
+    // keeps DKR.BAK too).
+    if (m_ownDatabase) {
+        if (!removeInFolder(m_mdbPath)) {
+            fail(QStringLiteral("The incomplete DKR.MDB cannot be removed: %1.").arg(SystemErrorText(errno)));
+            return;
+        }
+        // The incomplete file's write-ahead log must not be laid over the old database.
+        if (!removeSideFiles(m_mdbPath))
+            return;
+        m_ownDatabase = false;
     }
-    // The incomplete file's write-ahead log must not be laid over the old database.
-    if (!removeSideFiles(m_mdbPath))
-        return;
     reached(QStringLiteral("Incomplete DKR.MDB Removed"));
     // The name was just made free: a DKR.MDB there now was put there since, and stays.
     if (const Outcome renamed = renameInFolder(m_bakPath, m_mdbPath); !renamed) {
@@ -1114,6 +1126,8 @@ void DatabaseUpdate::recoverInterruptedUpdate()
         }
         m_progress.showStep(QStringLiteral("Restoring DKR.BAK as DKR.MDB"));
         m_progress.repaint();
+        // The marker named the DKR.MDB found as the interrupted run's own (or there is none).
+        m_ownDatabase = found;
         restoreOldDatabase();
         if (!m_restored) {
             stop(where, QStringLiteral("DKR.BAK cannot be put back as DKR.MDB."));

@@ -317,6 +317,7 @@ private:
     QString m_basePath;
     QString m_templateCopy;
     bool m_swapped = false;
+    bool m_ownDatabase = false; // DKR.MDB is this update's: its copy of the template, or the marker's run's
     bool m_restored = false;
     bool m_firstInstallation = false;
     bool m_cancelled = false;

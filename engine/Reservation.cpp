@@ -632,7 +632,23 @@ void Reservation::holdWhileAsked(HeldValues::Holder &held, const QString &action
                                    "stored only with its log entry.")));
 }
 
-Outcome Reservation::prepareLog(const QString &action, const QString &caller, const std::function<Outcome()> &beforeName)
+void Reservation::prepareLog(const QString &action, const QString &caller)
+{
+    // Without a check before the name nothing here refuses.
+    askForLog(action, caller, {});
+}
+
+Outcome Reservation::prepareAddLog(const QString &action, const std::function<Outcome()> &checks)
+{
+    if (const Outcome asked = askForLog(action, QStringLiteral("Add"), checks); !asked)
+        return asked;
+    // A person stands at the program: the add is logged under their name, or not made.
+    if (m_logging && interactive() && m_log.userName().isEmpty())
+        return Outcome::refused(kNoLogName);
+    return Outcome::done();
+}
+
+Outcome Reservation::askForLog(const QString &action, const QString &caller, const std::function<Outcome()> &beforeName)
 {
     m_logging = false;
     m_logStaged.clear();
@@ -658,11 +674,6 @@ Outcome Reservation::prepareLog(const QString &action, const QString &caller, co
         return answered.isFailed() ? dbFailed(answered) : answered;
     });
     m_logging = asked.isDone();
-    // A person stands at the program: the change is logged under their name. An add, which
-    // can still be left undone, is refused without one; the other operations log what they
-    // change in any case.
-    if (m_logging && m_log.userName().isEmpty())
-        return Outcome::refused(kNoLogName);
     return Outcome::done();
 }
 

@@ -1,5 +1,6 @@
 #include "DatabaseSideFiles.h"
 
+#include "AtomicFile.h"
 #include "NativePath.h"
 #include "OncePerRun.h"
 #include "ProcessLived.h"
@@ -8,6 +9,7 @@
 #include "SiteFile.h"
 #include "UserDatabase.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QList>
 
@@ -67,14 +69,8 @@ int copyContent(int from, int to)
             return errno;
         if (n == 0)
             return ::fsync(to) == 0 ? 0 : errno;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                return errno;
-            done += w;
-        }
+        if (!AtomicFile::writeAll(to, QByteArrayView(buffer, n)))
+            return errno;
     }
 }
 

@@ -299,7 +299,7 @@ bool frmSelect::isPerson() const
 
 bool frmSelect::isFree() const
 {
-    return !isVisible() && ObjectName.isEmpty() && ObjectFirstName.isEmpty() && SelectType == 0 && ObjectNumber == 0;
+    return !isVisible() && ObjectName.isEmpty() && ObjectFirstName.isEmpty() && SelectType == NoRecord && ObjectNumber == 0;
 }
 
 SelectRecord::Key frmSelect::key() const
@@ -310,7 +310,7 @@ SelectRecord::Key frmSelect::key() const
 void frmSelect::recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber)
 {
     // The record is gone: there is nothing left to save.
-    if (SelectType != 0 && key().sameRecord({selectType, name, firstName, assetNumber}))
+    if (SelectType != NoRecord && key().sameRecord({selectType, name, firstName, assetNumber}))
         closeWindow(false);
 }
 
@@ -339,14 +339,14 @@ void frmSelect::showEvent(QShowEvent *event)
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
-    } else if (!m_recordLoaded && SelectType != 0) {
+    } else if (!m_recordLoaded && SelectType != NoRecord) {
         // Opened for another record: what the window widened for the last one went with it.
         takeUserSizesBack();
     }
     QMainWindow::showEvent(event);
     // A window shown behind another is not activated; it still shows its record. The
     // activation that normally follows the showing finds it loaded already.
-    if (!m_recordLoaded && SelectType != 0) {
+    if (!m_recordLoaded && SelectType != NoRecord) {
         m_showing = true;
         Form_Activate();
         m_showing = false;
@@ -354,7 +354,7 @@ void frmSelect::showEvent(QShowEvent *event)
         // The record's list is filled: the window fits it once, as it opens; a window shown
         // again (restored from the task bar) keeps its size. A record that could not be read
         // closed the window.
-        if (isVisible() && SelectType != 0)
+        if (isVisible() && SelectType != NoRecord)
             fitToList();
     }
 }
@@ -521,7 +521,7 @@ bool frmSelect::loadRecord()
     m_recordLoaded = true;
     m_paneChanged = false;
     Database *db = dbMain();
-    if (!db || SelectType == 0) {
+    if (!db || SelectType == NoRecord) {
         setWindowTitle(QString());
         dropPane();
         ListView1->clear();
@@ -898,7 +898,7 @@ bool frmSelect::savePane(const QString &procedure)
 {
     // The message of a save takes the focus and the activation from the window: the
     // deactivation and the lost focus that follow are the same leaving, not another one.
-    if (!m_pane || SelectType == 0 || m_saving)
+    if (!m_pane || SelectType == NoRecord || m_saving)
         return true;
     // An end that stores nothing: the pages keep what they hold, for the end to name.
     if (EndStoresNothing())
@@ -1008,7 +1008,7 @@ bool frmSelect::closeWindow(bool savePages)
         // ends: it goes once shown, unless it has been opened for a record again meanwhile.
         QMetaObject::invokeMethod(
             this, [this] {
-                if (SelectType == 0 && isVisible())
+                if (SelectType == NoRecord && isVisible())
                     hide();
             },
             Qt::QueuedConnection);
@@ -1050,7 +1050,7 @@ void frmSelect::closeEvent(QCloseEvent *event)
 {
     RunCommand(SelectCommands::Close);
     // A refused save keeps the window open with what the user typed.
-    if (SelectType != 0)
+    if (SelectType != NoRecord)
         event->ignore();
     else
         event->accept();

@@ -40,10 +40,14 @@ public:
     explicit frmSelect(QWidget *parent = nullptr);
     ~frmSelect() override;
 
-    QString ObjectName;      // a person's last name, or the location's or organization's name
-    QString ObjectFirstName; // a person's first name, else empty
-    int SelectType = 0;      // 1 to 26 a person, 27 a location, 29 an organization; 0 when idle
-    int ObjectNumber = 0;    // a location's number, by which it is found; 0 otherwise
+    // The SelectType of an idle window, which holds no record: a record's kind is never 0
+    // (ListKind::AllPersons names a list, a person's record the letter of its name).
+    static constexpr int NoRecord = 0;
+
+    QString ObjectName;        // a person's last name, or the location's or organization's name
+    QString ObjectFirstName;   // a person's first name, else empty
+    int SelectType = NoRecord; // a person's letter (ListKind), ListKind::Locations or ListKind::Organizations
+    int ObjectNumber = 0;      // a location's number, by which it is found; 0 otherwise
 
     // Idle, free for the next object: hidden, both names empty, no type and no number.
     bool isFree() const;
