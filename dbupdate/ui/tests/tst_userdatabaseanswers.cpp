@@ -373,6 +373,7 @@ private slots:
         const QString notAnswering = QStringLiteral("the user database is not answering (the user database cannot be read");
         const QString answersAgain = QStringLiteral("the user database answers again.");
         QString callhopcSaid;
+        QString pbxlinkSaid;
         QString secondCallhopcSaid;
         QString secondPbxlinkSaid;
         bool readableAgain = false;
@@ -381,19 +382,23 @@ private slots:
         while (!bound.hasExpired()) {
             QTest::qWait(500);
             callhopcSaid += QString::fromLocal8Bit(callhopc.readAll());
+            pbxlinkSaid += QString::fromLocal8Bit(pbxlink.readAll());
             secondCallhopcSaid += QString::fromLocal8Bit(callhopcSecond.readAll());
             secondPbxlinkSaid += QString::fromLocal8Bit(pbxlinkSecond.readAll());
             if (!readableAgain && secondCallhopcSaid.contains(notAnswering) && secondPbxlinkSaid.contains(notAnswering)) {
                 QCOMPARE(::chmod(QFile::encodeName(ownPasswd).constData(), 0644), 0);
                 readableAgain = true;
             }
-            if (callhopcSaid.contains(outside) && readFile(switchLog).mid(passedBefore).contains(outside.toUtf8())
+            if (callhopcSaid.contains(outside) && pbxlinkSaid.contains(outside)
                 && secondCallhopcSaid.contains(answersAgain) && secondPbxlinkSaid.contains(answersAgain))
                 break;
         }
         QVERIFY2(callhopcSaid.contains(QStringLiteral("The gateway folder %1 may not be used: ").arg(served) + outside),
                  qPrintable(callhopcSaid));
-        QVERIFY2(readFile(switchLog).mid(passedBefore).contains(outside.toUtf8()), readFile(switchLog).constData());
+        // The data folder, the former member's too, is refused as a whole: said on standard error,
+        // and nothing is written into it, its log neither.
+        QVERIFY2(pbxlinkSaid.contains(QStringLiteral("may not be used: ") + outside), qPrintable(pbxlinkSaid));
+        QVERIFY2(!readFile(switchLog).mid(passedBefore).contains(outside.toUtf8()), readFile(switchLog).constData());
         for (const QString &said : {secondCallhopcSaid, secondPbxlinkSaid}) {
             QVERIFY2(said.contains(notAnswering) && said.indexOf(answersAgain) > said.indexOf(notAnswering),
                      qPrintable(secondCallhopcSaid + QStringLiteral("\n---\n") + secondPbxlinkSaid));
