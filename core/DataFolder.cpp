@@ -9,18 +9,19 @@
 #include <QDir>
 #include <QFileInfo>
 
-Result<DataFolder> DataFolder::judge()
+Result<DataFolder> DataFolder::judge(SiteFolder::OnRefusal onRefusal)
 {
-    return judge(DataDirectory());
+    return judge(DataDirectory(), onRefusal);
 }
 
-Result<DataFolder> DataFolder::judge(const QString &directory, Settings settings, const QString &what)
+Result<DataFolder> DataFolder::judge(const QString &directory, SiteFolder::OnRefusal onRefusal, Settings settings,
+                                     const QString &what)
 {
-    Result<UniqueFd> judged = SiteFolder::checkHeld(directory, what);
+    Result<UniqueFd> judged = SiteFolder::checkHeld(directory, what, onRefusal);
     if (!judged)
         return judged.outcome();
     if (settings == Settings::Judged) {
-        if (const Outcome usable = CheckSettingsFolders(); !usable)
+        if (const Outcome usable = CheckSettingsFolders(onRefusal); !usable)
             return usable;
     }
     DataFolder folder;

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Outcome.h"
+#include "SiteFolder.h"
 
 #include <QString>
 
@@ -32,12 +33,16 @@ public:
     };
 
     // The data folder of the settings (DataDirectory()).
-    static Result<DataFolder> judge();
+    static Result<DataFolder> judge(SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
     // The folder `directory` as a data folder, `what` naming it in a refusal ("data folder").
-    // Refused naming the folder, what is wrong with it and the remedy; Failed where the user
-    // database did not answer or the folder cannot be held. A folder that is not there is no
-    // refusal: what needs a file of it says that it is missing (exists() is false).
-    static Result<DataFolder> judge(const QString &directory, Settings settings = Settings::Judged,
+    // Refused naming the folder, what is wrong with it and the remedy, then what follows the
+    // mending (`onRefusal`: a program that goes on and judges the folder again at its next use
+    // says so); Failed where the user database did not answer or the folder cannot be held. A
+    // folder that is not there is no refusal: what needs a file of it says that it is missing
+    // (exists() is false).
+    static Result<DataFolder> judge(const QString &directory,
+                                    SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends,
+                                    Settings settings = Settings::Judged,
                                     const QString &what = QStringLiteral("data folder"));
     // The folder `db` was opened through, as it was judged for that open (db.folder() must be
     // set): the files that go with the database (its action log) are opened there too.

@@ -28,7 +28,7 @@ Result<LogFolder::Reached> LogFolder::reach() const
         reached.m_folder = m_directory;
         return reached;
     }
-    const Result<DataFolder> judged = DataFolder::judge(m_directory);
+    const Result<DataFolder> judged = DataFolder::judge(m_directory, SiteFolder::OnRefusal::GoesOn);
     if (!judged)
         return judged.outcome();
     reached.m_folder = judged->folderPath();

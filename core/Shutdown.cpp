@@ -167,24 +167,25 @@ bool logoffMinuteCame(int logoff, const QDateTime &now)
 
 // A folder on the way to DKR.INI or the user's own settings that someone outside the site may
 // write lets them put settings of their own in place, naming a data folder of theirs.
-Outcome CheckSettingsFolders()
+Outcome CheckSettingsFolders(SiteFolder::OnRefusal onRefusal)
 {
-    if (const Outcome windows = SiteFolder::checkSettings(IniFile::windowsDirectory(), QStringLiteral("settings folder"));
+    if (const Outcome windows =
+            SiteFolder::checkSettings(IniFile::windowsDirectory(), QStringLiteral("settings folder"), onRefusal);
         !windows)
         return windows;
-    return SiteFolder::checkSettings(IniFile::userStoreDirectory(), QStringLiteral("user's settings folder"));
+    return SiteFolder::checkSettings(IniFile::userStoreDirectory(), QStringLiteral("user's settings folder"), onRefusal);
 }
 
-Outcome CheckDataFolder(const QString &dir)
+Outcome CheckDataFolder(const QString &dir, SiteFolder::OnRefusal onRefusal)
 {
-    return DataFolder::judge(dir).outcome();
+    return DataFolder::judge(dir, onRefusal).outcome();
 }
 
-Outcome CheckGatewayFolder(const QString &dir)
+Outcome CheckGatewayFolder(const QString &dir, SiteFolder::OnRefusal onRefusal)
 {
-    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("gateway folder")); !usable)
+    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("gateway folder"), onRefusal); !usable)
         return usable;
-    return CheckSettingsFolders();
+    return CheckSettingsFolders(onRefusal);
 }
 
 QString UpdateMarkerReason()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "SiteFolder.h"
 
 #include <QDate>
 #include <QString>
@@ -39,14 +40,16 @@ QString UpdateMarkerReason();
 QString MissingDatabaseHint();
 
 // The data folder `dir` and a switch gateway's folder `dir` as every program judges them at
-// its start (SiteFolder), every folder above them to the root, and with them the folders of
-// DKR.INI and of the user's own settings (SiteFolder::checkSettings): Refused naming the
-// folder, what is wrong with it and the remedy. The data folder's judgement is DataFolder's,
-// which a program that then works in the folder keeps (and which fails where /proc is missing).
-Outcome CheckDataFolder(const QString &dir);
-Outcome CheckGatewayFolder(const QString &dir);
+// its start and at every use (SiteFolder), every folder above them to the root, and with them
+// the folders of DKR.INI and of the user's own settings (SiteFolder::checkSettings): Refused
+// naming the folder, what is wrong with it and the remedy, then what follows the mending: a
+// new start, or (`onRefusal` GoesOn, a program that judges again at its next pass) nothing
+// more. The data folder's judgement is DataFolder's, which a program that then works in the
+// folder keeps (and which fails where /proc is missing).
+Outcome CheckDataFolder(const QString &dir, SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
+Outcome CheckGatewayFolder(const QString &dir, SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
 // The folders of DKR.INI and of the user's own settings, as the two above judge them.
-Outcome CheckSettingsFolders();
+Outcome CheckSettingsFolders(SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
 
 // Ends the program when the data folder may not be used (CheckDataFolder), a database update
 // is in progress or was interrupted (the update marker), the database is missing, an

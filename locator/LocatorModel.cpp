@@ -557,7 +557,7 @@ QString LocatorModel::AssetNameFromId(int asset) const
 
 Result<DataFolder> LocatorModel::judgeDataFolder()
 {
-    Result<DataFolder> folder = DataFolder::judge();
+    Result<DataFolder> folder = DataFolder::judge(SiteFolder::OnRefusal::GoesOn);
     if (folder) {
         if (!m_folderRefused.isEmpty()) {
             m_folderRefused.clear();

@@ -232,7 +232,8 @@ Fault judgeOnTheWay(const struct stat &info, const struct stat *next, const Site
     return written;
 }
 
-Outcome refusal(const QString &named, const QString &folder, const Fault &fault, const Site &site)
+Outcome refusal(const QString &named, const QString &folder, const Fault &fault, const Site &site,
+                OnRefusal onRefusal)
 {
     // A refusal that may rest on a question the user database left unanswered is not told: a
     // member's folder is not a stranger's because a directory service was out of reach.
@@ -242,9 +243,12 @@ Outcome refusal(const QString &named, const QString &folder, const Fault &fault,
     // Only root may give a folder away; its owner or root may change its bits.
     const QString who = fault.remedy.startsWith(QLatin1String("chown")) ? QStringLiteral("as root")
                                                                         : QStringLiteral("its owner or root");
-    QString text = QStringLiteral("The %1 may not be used: %2. Mend it with \"%3 %4\" (%5), then start the program "
-                                  "again.")
-                       .arg(named, fault.wrong, fault.remedy, folder, who);
+    // A program that goes on takes the folder up by itself at its next use; one that ends needs
+    // a new start. A new login needs one either way.
+    const QString then = onRefusal == OnRefusal::GoesOn ? QStringLiteral(": the program goes on by itself once it is mended.")
+                                                        : QStringLiteral(", then start the program again.");
+    QString text = QStringLiteral("The %1 may not be used: %2. Mend it with \"%3 %4\" (%5)%6")
+                       .arg(named, fault.wrong, fault.remedy, folder, who, then);
     if (fault.ofWhom && !site.logInAnew.isEmpty())
         text += QLatin1Char(' ') + site.logInAnew;
     return Outcome::refused(text);
@@ -252,7 +256,7 @@ Outcome refusal(const QString &named, const QString &folder, const Fault &fault,
 
 // The folders above the folder at the end of `way`, judged as the way's; `what` names that
 // folder.
-Outcome judgeAbove(const Way &way, const Site &site, const QString &what)
+Outcome judgeAbove(const Way &way, const Site &site, const QString &what, OnRefusal onRefusal)
 {
     // Owners first: a folder of someone outside the site in a sticky one is named itself, not
     // the sticky folder that holds it.
@@ -263,7 +267,7 @@ Outcome judgeAbove(const Way &way, const Site &site, const QString &what)
             if (!fault.wrong.isEmpty()) {
                 const QString above = shown(passed.folder);
                 return refusal(QStringLiteral("folder %1 on the way to the %2 %3").arg(above, what, way.named),
-                               above, fault, site);
+                               above, fault, site, onRefusal);
             }
         }
     }
@@ -383,12 +387,12 @@ Outcome unreached(const QString &folder, const QString &what, const Way &way)
 } // namespace
 } // namespace SiteFolder
 
-Outcome SiteFolder::check(const QString &folder, const QString &what)
+Outcome SiteFolder::check(const QString &folder, const QString &what, OnRefusal onRefusal)
 {
-    return checkHeld(folder, what).outcome();
+    return checkHeld(folder, what, onRefusal).outcome();
 }
 
-Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &what)
+Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &what, OnRefusal onRefusal)
 {
     if (folder.isEmpty())
         return UniqueFd();
@@ -404,7 +408,7 @@ Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &wha
     const QString named = QStringLiteral("%1 %2").arg(what, way.named);
     // Its owner is judged as those of the folders above: whoever owns it may let anyone in.
     if (!ofTheSite(way.info, site))
-        return refusal(named, way.named, strangerOwns(way.info, site), site);
+        return refusal(named, way.named, strangerOwns(way.info, site), site, onRefusal);
     QStringList wrong;
     QStringList remedy;
     if (way.info.st_mode & S_ISVTX) {
@@ -421,13 +425,13 @@ Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &wha
         return refusal(named, way.named,
                        {wrong.join(QStringLiteral("; ")), QStringLiteral("chmod ") + remedy.join(QLatin1Char(',')),
                         written.ofWhom},
-                       site);
-    if (const Outcome above = judgeAbove(way, site, what); !above)
+                       site, onRefusal);
+    if (const Outcome above = judgeAbove(way, site, what, onRefusal); !above)
         return above;
     return std::move(way.fd);
 }
 
-Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)
+Outcome SiteFolder::checkSettings(const QString &folder, const QString &what, OnRefusal onRefusal)
 {
     if (folder.isEmpty())
         return Outcome::done();
@@ -437,8 +441,8 @@ Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)
     if (way.found) {
         const Site site = siteOf(way.info);
         if (const Fault fault = judgeOnTheWay(way.info, nullptr, site); !fault.wrong.isEmpty())
-            return refusal(QStringLiteral("%1 %2").arg(what, way.named), way.named, fault, site);
-        return judgeAbove(way, site, what);
+            return refusal(QStringLiteral("%1 %2").arg(what, way.named), way.named, fault, site, onRefusal);
+        return judgeAbove(way, site, what, onRefusal);
     }
     if (const Outcome reached = unreached(folder, what, way); !reached)
         return reached;
@@ -452,7 +456,7 @@ Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)
     if (const Fault fault = judgeOnTheWay(deepest.nodeInfo, nullptr, site); !fault.wrong.isEmpty()) {
         const QString there = shown(deepest.node);
         return refusal(QStringLiteral("folder %1 on the way to the %2 %3").arg(there, what, way.named), there, fault,
-                       site);
+                       site, onRefusal);
     }
-    return judgeAbove(way, site, what);
+    return judgeAbove(way, site, what, onRefusal);
 }

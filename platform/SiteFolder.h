@@ -45,26 +45,35 @@
 // the folders that hold a link judged as much as those it leads to.
 namespace SiteFolder {
 
+// What the program does on a refusal, which the refusal's last words tell: it ends (every
+// program's start, and a check that ends the program), so the folder mended needs a new start;
+// or it goes on, judges the folder again at its next use by itself (a pass, a call, a tick) and
+// takes it up once it is mended.
+enum class OnRefusal {
+    Ends,
+    GoesOn,
+};
+
 // Done when `folder` follows the rule of a shared folder and every folder above it that of
 // the way (or when it does not exist or may not be reached: what needs it says so itself,
 // except to a login that a new one would let in, and where a folder on the way may not be
 // entered: whyUnreachable); Refused naming the folder, what is wrong
 // and the command that mends it, `what` being how the message names the folder ("data
-// folder", "gateway folder"); Failed where the user database did not answer a question the
-// judgement needed.
-Outcome check(const QString &folder, const QString &what);
+// folder", "gateway folder"), then what follows the mending (`onRefusal`); Failed where the
+// user database did not answer a question the judgement needed.
+Outcome check(const QString &folder, const QString &what, OnRefusal onRefusal = OnRefusal::Ends);
 
 // check(), and with Done the descriptor (O_PATH) the folder was judged through, for a program
 // that works in the folder after the judgement: every later step goes through it (the *at
 // calls, or a path that resolves through it, /proc/self/fd/N/<name>), so a folder put in the
 // judged one's place on its path meanwhile changes nothing. No descriptor (not valid) where
 // the folder does not exist.
-Result<UniqueFd> checkHeld(const QString &folder, const QString &what);
+Result<UniqueFd> checkHeld(const QString &folder, const QString &what, OnRefusal onRefusal = OnRefusal::Ends);
 
 // Done when the settings folder `folder` and every folder above it follow the rule of the way
 // (the folder itself may be sticky; where it does not exist yet, the folders above that do);
 // Refused as check() is.
-Outcome checkSettings(const QString &folder, const QString &what);
+Outcome checkSettings(const QString &folder, const QString &what, OnRefusal onRefusal = OnRefusal::Ends);
 
 // Where `path`, a file or folder of the site, may not be read or entered for a folder on its
 // way (or its own mode) whose group the user database gives this user while this login lacks

@@ -76,7 +76,7 @@ bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &dire
         return true;
     const QString path = GatewayDirectory(directory);
     // An answer there could be anyone's; the gateways after it are answered all the same.
-    if (const Outcome usable = CheckGatewayFolder(path); !usable) {
+    if (const Outcome usable = CheckGatewayFolder(path, SiteFolder::OnRefusal::GoesOn); !usable) {
         m_host.PostMessage(usable.reason());
         return true;
     }

@@ -51,11 +51,13 @@ QString MultiSiteBlock::phoneNumber(const RequestRow &row, const QString &type, 
 void MultiSiteBlock::poolStep(const RequestRow &row, StringBuffer &buffer, bool checkOut)
 {
     // The pool lies beside DKR.MDB, in the folder judged for the pass, unless the settings name
-    // a folder of its own, which is judged as a data folder is.
+    // a folder of its own, which is judged as a data folder is, at every pass.
     const QString directory = m_host.setting(PassSettings::TNPool, QString());
-    const Result<DataFolder> folder = directory.isEmpty() ? DataFolder::beside(m_db, m_host.dataDirectory())
-                                                          : DataFolder::judge(directory, DataFolder::Settings::NotRead,
-                                                                              QStringLiteral("phantom number pool's folder"));
+    const Result<DataFolder> folder = directory.isEmpty()
+                                          ? DataFolder::beside(m_db, m_host.dataDirectory())
+                                          : DataFolder::judge(directory, SiteFolder::OnRefusal::GoesOn,
+                                                              DataFolder::Settings::NotRead,
+                                                              QStringLiteral("phantom number pool's folder"));
     if (folder && !PhantomPool::isIn(*folder))
         return; // no pool at this installation: nothing to take or give back
 

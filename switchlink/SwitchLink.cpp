@@ -245,7 +245,7 @@ bool SwitchLink::runPass()
     // others since the last pass could hold anyone's DKR.MDB, whose rows would choose what is
     // dialled. The pass works in the very folder judged (DKR.MDB, the answers' copies, the
     // pool).
-    const Result<DataFolder> folder = DataFolder::judge(m_env.dataDirectory);
+    const Result<DataFolder> folder = DataFolder::judge(m_env.dataDirectory, SiteFolder::OnRefusal::GoesOn);
     if (!folder) {
         if (folder.reason() != m_folderRefused) {
             m_folderRefused = folder.reason();

@@ -278,7 +278,7 @@ Result<DataFolder> CallFlow::judgedDataFolder()
     // after the folder served again.
     const QString folder = setting(SettingKeys::FilesDatabase, m_programDir);
     m_folder.reset();
-    Result<DataFolder> judged = DataFolder::judge(folder);
+    Result<DataFolder> judged = DataFolder::judge(folder, SiteFolder::OnRefusal::GoesOn);
     if (!judged) {
         m_dataDirectory.clear();
         if (judged.reason() != m_folderRefused) {

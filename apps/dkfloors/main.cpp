@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     }
     // What the kiosks show is drawn only from and into folders of the site the programs accept,
     // worked in as they were judged.
-    const Result<DataFolder> data = DataFolder::judge(args.at(1), DataFolder::Settings::NotRead);
+    const Result<DataFolder> data = DataFolder::judge(args.at(1), SiteFolder::OnRefusal::Ends, DataFolder::Settings::NotRead);
     if (!data) {
         err << data.reason() << "\n";
         return 1;
@@ -56,7 +56,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const Result<DataFolder> pictures =
-        DataFolder::judge(args.at(2), DataFolder::Settings::NotRead, QStringLiteral("pictures folder"));
+        DataFolder::judge(args.at(2), SiteFolder::OnRefusal::Ends, DataFolder::Settings::NotRead,
+                          QStringLiteral("pictures folder"));
     if (!pictures) {
         err << pictures.reason() << "\n";
         return 1;

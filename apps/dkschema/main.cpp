@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
     }
     // Databases made in a folder the programs refuse would only be refused later, by then
     // open to whoever may write there. They are made in the very folder judged.
-    const Result<DataFolder> folder = DataFolder::judge(dir.path(), DataFolder::Settings::NotRead);
+    const Result<DataFolder> folder = DataFolder::judge(dir.path(), SiteFolder::OnRefusal::Ends, DataFolder::Settings::NotRead);
     if (!folder) {
         complain(folder.reason());
         return 1;

@@ -46,8 +46,8 @@ CallhopcProgram::CallhopcProgram()
     window->resize(338, 42);
     window->onClose = [this] {
         // "Closed" answers "Started:": a start refused wrote none. Nothing goes into a gateway
-        // folder that may no longer be used, the last line either.
-        if (m_handler && gatewayUsable())
+        // folder that may no longer be used, the last line either; the program ends on it.
+        if (m_handler && gatewayUsable(SiteFolder::OnRefusal::Ends))
             m_log->PostMessage(QStringLiteral("Closed"));
         m_timer.stop();
         QCoreApplication::exit(m_exitCode);
@@ -83,7 +83,7 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     m_show = show;
     m_log->setShow(show);
 
-    if (!gatewayUsable())
+    if (!gatewayUsable(SiteFolder::OnRefusal::Ends))
         return refusedAtStart();
 
     // A setting held to its range is said in the program's own log.
@@ -151,14 +151,14 @@ void CallhopcProgram::tell(const QString &line, bool logged)
     std::fflush(stderr);
 }
 
-bool CallhopcProgram::gatewayUsable()
+bool CallhopcProgram::gatewayUsable(SiteFolder::OnRefusal onRefusal)
 {
     // Judged before anything is taken from the folder or written into it, at the start and at
     // every pass: a folder opened to others since the last pass could hold anyone's request.
     // Its log lies in the gateway folder, below every folder the check may refuse, where nobody
     // looks for why. A refusal is said in the window and, started by hand, where the person
     // looks; once while it stays the same, as the passes that find it refused do nothing else.
-    const Outcome usable = CheckGatewayFolder(m_directory);
+    const Outcome usable = CheckGatewayFolder(m_directory, onRefusal);
     if (usable) {
         m_folderRefused.clear();
         return true;
@@ -172,9 +172,10 @@ bool CallhopcProgram::gatewayUsable()
 
 void CallhopcProgram::pass()
 {
-    // Each pass judges the gateway folder on answers of the user database renewed here.
+    // Each pass judges the gateway folder on answers of the user database renewed here. The
+    // resident program goes on past a refusal to its next pass; the one pass of --once ends it.
     UserDatabase::instance().renew();
-    if (!gatewayUsable())
+    if (!gatewayUsable(m_once ? SiteFolder::OnRefusal::Ends : SiteFolder::OnRefusal::GoesOn))
         return;
     if (m_handler->runPass(*m_adaptor) == RequestHandler::PassOutcome::AdaptorFailed) {
         QApplication::beep();

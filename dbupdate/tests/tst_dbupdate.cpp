@@ -329,7 +329,7 @@ void tst_DbUpdate::waitingLogEntriesStayWaitingWithoutAWritableLog()
                               QStringLiteral("INSERT INTO LogMoved (Slot, PendingID, Nonce) VALUES (1, 7, 11)")}));
     }
     // Opened as the programs open it, through its folder judged: the log beside it takes the entries.
-    const Result<DataFolder> folder = DataFolder::judge(dir(), DataFolder::Settings::NotRead);
+    const Result<DataFolder> folder = DataFolder::judge(dir(), SiteFolder::OnRefusal::Ends, DataFolder::Settings::NotRead);
     QVERIFY2(folder, qPrintable(folder.reason()));
     Result<std::unique_ptr<Database>> db = folder->openDatabase(QStringLiteral("DKR.MDB"));
     QVERIFY2(db, qPrintable(db.reason()));

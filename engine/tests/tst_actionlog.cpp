@@ -47,7 +47,7 @@ SiteUserProgram::Serve logDesk(const QString &mainPath)
         if (!*main) {
             // Opened as a program opens it, through its folder judged: the log goes beside it.
             const Result<DataFolder> folder =
-                DataFolder::judge(QFileInfo(mainPath).absolutePath(), DataFolder::Settings::NotRead);
+                DataFolder::judge(QFileInfo(mainPath).absolutePath(), SiteFolder::OnRefusal::Ends, DataFolder::Settings::NotRead);
             if (!folder)
                 return folder.reason().toUtf8();
             Result<std::unique_ptr<Database>> opened = folder->openDatabase(QFileInfo(mainPath).fileName());

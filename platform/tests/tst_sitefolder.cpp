@@ -73,14 +73,15 @@ const QByteArrayList Groups{SiteGroupLine + ",dkleaving",
 
 // What the judgement said of `folder` as the user `uid` (primary group its own, the one other
 // group `group`): "done", or the refusal.
-QString judgedBy(uid_t uid, gid_t group, const QString &folder, bool settings)
+QString judgedBy(uid_t uid, gid_t group, const QString &folder, bool settings,
+                 SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends)
 {
     int code = -1;
     const QByteArray said = SiteUser::run(
         uid, uid, group, 022,
         [&] {
-            const Outcome judged = settings ? SiteFolder::checkSettings(folder, QStringLiteral("settings folder"))
-                                            : SiteFolder::check(folder, QStringLiteral("data folder"));
+            const Outcome judged = settings ? SiteFolder::checkSettings(folder, QStringLiteral("settings folder"), onRefusal)
+                                            : SiteFolder::check(folder, QStringLiteral("data folder"), onRefusal);
             std::printf("%s", judged ? "done" : qPrintable(judged.reason()));
             return 0;
         },
@@ -88,10 +89,10 @@ QString judgedBy(uid_t uid, gid_t group, const QString &folder, bool settings)
     return code == 0 ? QString::fromLocal8Bit(said) : QStringLiteral("(exit %1) ").arg(code) + QString::fromLocal8Bit(said);
 }
 
-QString judgedHere(const QString &folder, bool settings)
+QString judgedHere(const QString &folder, bool settings, SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends)
 {
-    const Outcome judged = settings ? SiteFolder::checkSettings(folder, QStringLiteral("settings folder"))
-                                    : SiteFolder::check(folder, QStringLiteral("data folder"));
+    const Outcome judged = settings ? SiteFolder::checkSettings(folder, QStringLiteral("settings folder"), onRefusal)
+                                    : SiteFolder::check(folder, QStringLiteral("data folder"), onRefusal);
     return judged ? QStringLiteral("done") : judged.reason();
 }
 
@@ -299,6 +300,75 @@ private slots:
         const QString stranger = judgedBy(Stranger, Stranger, data, false);
         QVERIFY2(stranger.contains(QStringLiteral("belongs to a user outside the site (dkowner)")), qPrintable(stranger));
         QVERIFY2(!stranger.contains(QStringLiteral("log in anew")), qPrintable(stranger));
+    }
+
+    // A refusal ends on what follows the mending: a new start where the program ends on it
+    // (its start, a check that ends it); where it goes on and judges the folder again at its
+    // next use, that it goes on by itself. A login that a new one would mend needs a new start
+    // either way.
+    void refusalSaysWhatFollowsTheMending_data()
+    {
+        QTest::addColumn<QString>("faulty"); // the folder at fault in the site ("": the site's own)
+        QTest::addColumn<int>("mode");       // its mode, the others' 02770
+        QTest::addColumn<QString>("judged"); // the folder judged: the data folder, or a settings folder
+        QTest::addColumn<QString>("mend");   // the command and who may give it, %1 the faulty folder
+        QTest::addColumn<bool>("older");     // judged by a login older than the site's group
+        QTest::addColumn<bool>("goesOn");
+        const QString chmod = QStringLiteral("\"chmod %1 %2\" (its owner or root)");
+        const struct
+        {
+            const char *name;
+            QString faulty;
+            int mode;
+            QString judged;
+            QString mend;
+            bool older;
+        } faults[] = {
+            {"the data folder sticky", "data", 03770, "data", chmod.arg("-t"), false},
+            {"a folder above others may write", "", 02777, "data", chmod.arg("o-w"), false},
+            {"the settings folder others may write", "windows", 0777, "windows", chmod.arg("o-w"), false},
+            {"the folder a settings folder is made in others may write", "windows", 0777, "windows/user",
+             chmod.arg("o-w"), false},
+            {"a login older than the site's group", "data", 02775, "data", "\"chown root %1\" (as root)", true},
+        };
+        for (const auto &fault : faults) {
+            for (const bool goesOn : {false, true}) {
+                QTest::addRow("%s, the program %s", fault.name, goesOn ? "goes on" : "ends")
+                    << fault.faulty << fault.mode << fault.judged << fault.mend << fault.older << goesOn;
+            }
+        }
+    }
+
+    void refusalSaysWhatFollowsTheMending()
+    {
+        QFETCH(QString, faulty);
+        QFETCH(int, mode);
+        QFETCH(QString, judged);
+        QFETCH(QString, mend);
+        QFETCH(bool, older);
+        QFETCH(bool, goesOn);
+        const QString site = path(QStringLiteral("site-mended"));
+        const auto gone = qScopeGuard([&] { QDir(site).removeRecursively(); });
+        // Root's site; for the older login a member's, whose folders that login takes for a
+        // stranger's.
+        const uid_t owner = older ? Owner : 0;
+        makeWay(m_dir->path(), {QFileInfo(site).fileName()}, owner, Site, faulty.isEmpty() ? mode_t(mode) : 02775);
+        for (const QString &folder : {QStringLiteral("data"), QStringLiteral("windows")})
+            makeWay(site, {folder}, owner, Site, folder == faulty ? mode_t(mode) : 02770);
+        const QString folder = site + QLatin1Char('/') + judged;
+        const bool settings = judged != QLatin1String("data");
+        const SiteFolder::OnRefusal onRefusal = goesOn ? SiteFolder::OnRefusal::GoesOn : SiteFolder::OnRefusal::Ends;
+        const QString said = older ? judgedBy(Member, Member, folder, settings, onRefusal) // the group not held
+                                   : judgedHere(folder, settings, onRefusal);
+        const QString mending = QStringLiteral("Mend it with ")
+                                + mend.arg(faulty.isEmpty() ? site : site + QLatin1Char('/') + faulty);
+        const QString then = goesOn ? QStringLiteral(": the program goes on by itself once it is mended.")
+                                    : QStringLiteral(", then start the program again.");
+        QVERIFY2(said.contains(mending + then), qPrintable(said));
+        QVERIFY2(!said.contains(goesOn ? QStringLiteral("), then start the program again") : QStringLiteral("goes on")),
+                 qPrintable(said));
+        // A new login needs a new start, whatever the program does.
+        QCOMPARE(said.contains(QStringLiteral("log in anew, then start the program again.")), older);
     }
 
     // Someone outside the site makes a whole way in a folder of the site's group that hands its

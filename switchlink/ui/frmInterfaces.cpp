@@ -81,9 +81,11 @@ frmInterfaces::frmInterfaces(const QString &dataDirectory, QWidget *parent)
     connect(Grid1, &DataGrid::buttonClicked, this, &frmInterfaces::Grid1_ButtonClick);
 
     // The data control: its own connection to DKR.MDB, through the data folder judged as the
-    // editor opens.
+    // editor opens. A refusal fails the editor alone: pbxlink goes on, and its passes take the
+    // folder up again once it is mended.
     QString why;
-    if (Result<std::unique_ptr<Database>> opened = OpenDatabaseIn(DataFolder::judge(dataDirectory), QStringLiteral("DKR.MDB"));
+    if (Result<std::unique_ptr<Database>> opened =
+            OpenDatabaseIn(DataFolder::judge(dataDirectory, SiteFolder::OnRefusal::GoesOn), QStringLiteral("DKR.MDB"));
         opened) {
         m_db = opened.take();
         Grid1->setDatabase(m_db.get());

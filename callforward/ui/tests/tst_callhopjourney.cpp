@@ -213,9 +213,11 @@ void tst_CallhopJourney::callhopcShowsWhyItDoesNotStart_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("told"); // %1: the gateway folder
+    // Ended on the refusal, callhopc is started again once the folder is mended.
     QTest::newRow("a gateway folder others may write")
         << "opened"
-        << "The gateway folder %1 may not be used: users outside the site may write it";
+        << "The gateway folder %1 may not be used: users outside the site may write it. Mend it with \"chmod o-w %1\" "
+           "(its owner or root), then start the program again.";
     QTest::newRow("another callhopc answers there") << "held"
                                                     << "Another callhopc answers the requests of %1: ";
 }
@@ -330,9 +332,13 @@ void tst_CallhopJourney::callhopcJudgesItsFolderAtEveryPass()
     const QByteArray logged = ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG")));
     const int width = callhopc.window().width();
     callhopc.pass();
-    const QString refused = QStringLiteral("The gateway folder %1 may not be used: users outside the site may write it")
+    // It goes on, and says so: a pass after the mending takes the folder up again by itself.
+    const QString refused = QStringLiteral("The gateway folder %1 may not be used: users outside the site may write it. "
+                                           "Mend it with \"chmod o-w %1\" (its owner or root): the program goes on by "
+                                           "itself once it is mended.")
                                 .arg(QDir::cleanPath(gateway));
     QVERIFY2(message->text().startsWith(refused), qPrintable(message->text()));
+    QVERIFY2(!message->text().contains(QStringLiteral("start the program again")), qPrintable(message->text()));
     // It is read whole in the window: wrapped at its width (a line that long would run past
     // the screen), the window grown in height to hold it.
     QCOMPARE(callhopc.window().width(), width);
@@ -351,13 +357,17 @@ void tst_CallhopJourney::callhopcJudgesItsFolderAtEveryPass()
     callhopc.pass();
     QVERIFY2(message->text().startsWith(QStringLiteral("Nothing Found ") + gateway), qPrintable(message->text()));
 
-    // Opened again and closed: the refusal is told anew, and the log gets no last line.
+    // Opened again and closed: the refusal is told anew, as the program ends on it (to start it
+    // again once the folder is mended), and the log gets no last line.
     QCOMPARE(::chmod(gatewayName.constData(), 02777), 0);
     const QByteArray beforeClose = ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG")));
     QVERIFY(callhopc.window().close());
     QCOMPARE(callhopc.exitCode(), 0);
     QCOMPARE(ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG"))), beforeClose);
-    QCOMPARE(said.text().count(QStringLiteral("callhopc: ") + line + QLatin1Char('\n')), 2);
+    QCOMPARE(said.text().count(QStringLiteral("callhopc: ") + line + QLatin1Char('\n')), 1);
+    const QString ended = QString(refused).replace(QStringLiteral(": the program goes on by itself once it is mended."),
+                                                   QStringLiteral(", then start the program again."));
+    QCOMPARE(said.text().count(QStringLiteral("callhopc: ") + ended + QLatin1Char('\n')), 1);
     QCOMPARE(::chmod(gatewayName.constData(), before.st_mode & 07777), 0);
 
     simulator.terminate();

@@ -62,10 +62,13 @@ bool setMode(const QString &path, mode_t mode)
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
-// What the refusal of the data folder `data`, opened to others, says.
+// What the refusal of the data folder `data`, opened to others, says to a program that goes on:
+// not to start it again, but that it takes the folder up by itself once it is mended.
 QString refusalOf(const QString &data)
 {
-    return QStringLiteral("The data folder %1 may not be used: users outside the site may write it").arg(native(data));
+    return QStringLiteral("The data folder %1 may not be used: users outside the site may write it. Mend it with "
+                          "\"chmod o-w %1\" (its owner or root): the program goes on by itself once it is mended.")
+        .arg(native(data));
 }
 
 // The text of the file at `path`, for a failure's message.
@@ -151,7 +154,6 @@ private slots:
         });
         QTest::mouseClick(reserve, Qt::LeftButton, {}, reserve->rect().center());
         QVERIFY2(said.startsWith(refusalOf(data)), qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("chmod o-w ") + native(data)), qPrintable(said));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         fixture.clock.setWatch({});
 

@@ -430,6 +430,9 @@ private:
         const Said said = built ? runBuilt(program, gatewayFolder()) : startInProcess(program, fixture);
         QVERIFY2(said.text.contains(says), qPrintable(said.text));
         QVERIFY2(said.text.contains(mend), qPrintable(said.text));
+        // Ended on it, the program is started again once the folder is mended.
+        QVERIFY2(said.text.contains(QStringLiteral("), then start the program again.")), qPrintable(said.text));
+        QVERIFY2(!said.text.contains(QStringLiteral("goes on by itself")), qPrintable(said.text));
         if (program == QLatin1String("pbxlink")) // one sentence ends where the next begins
             QVERIFY2(said.text.contains(QStringLiteral("start the program again. pbxlink will shut down.")),
                      qPrintable(said.text));

@@ -393,11 +393,22 @@ private slots:
                 && secondCallhopcSaid.contains(answersAgain) && secondPbxlinkSaid.contains(answersAgain))
                 break;
         }
-        QVERIFY2(callhopcSaid.contains(QStringLiteral("The gateway folder %1 may not be used: ").arg(served) + outside),
+        // Each goes on, and says so: the folder mended, its next pass takes it up again.
+        const auto mended = [](const QString &folder) {
+            return QStringLiteral(". Mend it with \"chown root %1\" (as root): the program goes on by itself once it is "
+                                  "mended.")
+                .arg(folder);
+        };
+        QVERIFY2(callhopcSaid.contains(QStringLiteral("The gateway folder %1 may not be used: ").arg(served) + outside
+                                       + mended(served)),
                  qPrintable(callhopcSaid));
         // The data folder, the former member's too, is refused as a whole: said on standard error,
         // and nothing is written into it, its log neither.
-        QVERIFY2(pbxlinkSaid.contains(QStringLiteral("may not be used: ") + outside), qPrintable(pbxlinkSaid));
+        QVERIFY2(pbxlinkSaid.contains(QStringLiteral("The data folder %1 may not be used: ").arg(data()) + outside
+                                      + mended(data())),
+                 qPrintable(pbxlinkSaid));
+        for (const QString &said : {callhopcSaid, pbxlinkSaid})
+            QVERIFY2(!said.contains(QStringLiteral("start the program again")), qPrintable(said));
         QVERIFY2(!readFile(switchLog).mid(passedBefore).contains(outside.toUtf8()), readFile(switchLog).constData());
         for (const QString &said : {secondCallhopcSaid, secondPbxlinkSaid}) {
             QVERIFY2(said.contains(notAnswering) && said.indexOf(answersAgain) > said.indexOf(notAnswering),

@@ -323,7 +323,7 @@ void tst_PbxlinkWindow::longStatusGrowsTheWindow()
     const QString gateway = QDir(loaded.site.dir.dataDir()).filePath(QStringLiteral("GW9"));
     QVERIFY(QDir().mkpath(gateway));
     QCOMPARE(::chmod(QFile::encodeName(gateway).constData(), 0777), 0);
-    const Outcome refused = CheckGatewayFolder(gateway);
+    const Outcome refused = CheckGatewayFolder(gateway, SiteFolder::OnRefusal::GoesOn);
     QVERIFY(!refused);
 
     window.link().PostMessage(refused.reason());
