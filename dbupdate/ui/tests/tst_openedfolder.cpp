@@ -15,31 +15,19 @@
 #include "DemoSite.h"
 #include "IniFile.h"
 #include "LocatorStart.h"
-#include "Progress.h"
-#include "ScreenImage.h"
 #include "Settings.h"
 #include "SiteUser.h"
 #include "TestFixture.h"
-#include "frmProgress.h"
-#include "frmSelfRes.h"
+#include "UserSteps.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLabel>
-#include <QListWidget>
 #include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTabBar>
 #include <QTest>
-#include <QTimer>
-#include <QToolBar>
 
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,18 +80,6 @@ class tst_OpenedFolderKiosk : public QObject
 {
     Q_OBJECT
 
-    // Ito, Kenji's reservations in DKR.MDB (read with the folder as the site keeps it).
-    static int bookings()
-    {
-        Result<std::unique_ptr<Database>> db = Database::open(DatabasePath());
-        if (!db)
-            return -1;
-        const Result<DbRows> rows = (*db)->query(
-            QStringLiteral("SELECT ID FROM Reservation WHERE LastName = :last AND FirstName = :first"),
-            {{QStringLiteral("last"), QStringLiteral("Ito")}, {QStringLiteral("first"), QStringLiteral("Kenji")}});
-        return rows ? int(rows->size()) : -1;
-    }
-
 private slots:
     void reserveBooksNothingWhileTheFolderIsOpen()
     {
@@ -112,7 +88,7 @@ private slots:
         std::unique_ptr<Locator::frmMain> window(Locator::StartLocator({QStringLiteral("wherabout"), QStringLiteral("K")}));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        const int before = bookings();
+        const int before = BookingsOf(QStringLiteral("Ito"), QStringLiteral("Kenji"));
         QVERIFY(before >= 0);
 
         // The folder opened to others, as its owner may, while the kiosk stands.
@@ -121,48 +97,22 @@ private slots:
         QVERIFY(setMode(data, 02777));
         const auto mend = qScopeGuard([&] { setMode(data, site.st_mode & 07777); });
 
-        // Ito, Kenji touches his name and Reserve. What the kiosk shows is read while it stands.
-        SetProgressDisplay(ProgressWindow());
-        const auto noDisplay = qScopeGuard([&] {
-            fixture.clock.setWatch({});
-            SetProgressDisplay(nullptr);
-        });
+        // Ito, Kenji touches his name and Reserve (should the dialog come, he answers it as he
+        // would). What the kiosk shows is read while it stands.
         QString said, fault;
-        WatchShownMessage(fixture.clock, &said, &fault);
-        auto *tabs = window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
-        QVERIFY(tabs);
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == QLatin1String("I"))
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-        }
-        auto *list = window->findChild<QListWidget *>(QStringLiteral("ListView1"));
-        QVERIFY(list);
-        const QList<QListWidgetItem *> found = list->findItems(QStringLiteral("Ito, Kenji"), Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        QVERIFY_USABLE(list);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-        QWidget *reserve = window->findChild<QToolBar *>(QStringLiteral("Toolbar1"))
-                               ->widgetForAction(window->findChild<QAction *>(QStringLiteral("Reserve")));
-        QVERIFY_USABLE(reserve);
-        // Should the dialog come, he answers it as he would: his code and OK.
-        QTimer::singleShot(0, window.get(), [] {
-            if (auto *dialog = qobject_cast<Locator::frmSelfRes *>(QApplication::activeModalWidget())) {
-                for (const QChar digit : QStringLiteral("1009"))
-                    dialog->findChild<QPushButton *>(QStringLiteral("cmdKeypad") + digit)->click();
-                dialog->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
-            }
-        });
-        QTest::mouseClick(reserve, Qt::LeftButton, {}, reserve->rect().center());
+        ShownAtReserve(*window, fixture.clock, QStringLiteral("I"), QStringLiteral("Ito, Kenji"), QStringLiteral("1009"),
+                       &said, &fault);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(said.startsWith(refusalOf(data)), qPrintable(said));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        fixture.clock.setWatch({});
 
         // Mended, the same Reserve books, from his profile.
         QVERIFY(setMode(data, site.st_mode & 07777));
         ReserveAtKiosk(*window, QStringLiteral("I"), QStringLiteral("Ito, Kenji"), QStringLiteral("1009"));
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(bookings(), before + 1);
+        QCOMPARE(BookingsOf(QStringLiteral("Ito"), QStringLiteral("Kenji")), before + 1);
     }
 };
 
@@ -324,11 +274,7 @@ private slots:
             kiosk.waitForFinished();
         }
         const QString said = QString::fromLocal8Bit(kiosk.readAll());
-        if (kiosk.exitStatus() != QProcess::NormalExit || kiosk.exitCode() != 0) {
-            // The steps' own report, whole: a message here would be cut short.
-            std::fputs(qPrintable(said), stderr);
-            QFAIL("the kiosk's steps failed (their report above)");
-        }
+        QVERIFY2(UserSteps::passed(kiosk, said), "the kiosk's steps failed (their report above)");
         QCOMPARE(said.count(refusalOf(dataFolder())), 1);
         QVERIFY2(said.contains(QStringLiteral(": ") + refusalOf(dataFolder())), qPrintable(said));
     }
@@ -336,15 +282,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], kKioskSteps) == 0) {
-        tst_OpenedFolderKiosk steps;
-        QStringList arguments = app.arguments();
-        arguments.removeAt(1);
-        return QTest::qExec(&steps, arguments);
-    }
-    tst_OpenedFolder test;
-    return QTest::qExec(&test, argc, argv);
+    return UserSteps::main<tst_OpenedFolder, tst_OpenedFolderKiosk>(argc, argv, kKioskSteps);
 }
 
 #include "tst_openedfolder.moc"

@@ -3,13 +3,20 @@
 // user database that cannot be read as such, a site in a member's home that the other members
 // may not enter by the folder that keeps them out, and refuses root a site whose group lists
 // its owner beside a name no account has; and the programs that keep running (callhopc,
-// pbxlink) take a member who leaves the site's group for a stranger within a minute or so,
-// and tell a user database that stops answering and answers again. The test runs as root, as
-// CI runs it.
+// pbxlink, the kiosk) take a member who leaves the site's group for a stranger within a minute
+// or so, and tell a user database that stops answering and answers again. The test runs as
+// root, as CI runs it.
 
+// The locator's main window, before the kiosk's steps name it: this folder has a frmMain of its own.
+#include "../../../locator/ui/frmMain.h"
+#include "../../../locator/ui/tests/KioskReserve.h"
 #include "BuildTree.h"
 #include "DemoSite.h"
+#include "LocatorStart.h"
 #include "SiteUser.h"
+#include "TestFixture.h"
+#include "UserDatabase.h"
+#include "UserSteps.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -21,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +43,8 @@ constexpr uid_t HomeOwner = 53305; // a member whose home others may not enter
 constexpr uid_t Sole = 53308;      // owns a site whose group lists it beside a name of nobody
 constexpr gid_t SoleGroup = 53309;
 const QByteArray SiteLine = "dksite:x:53300:dkmember,dkowner,dkkeeper,dkhome";
+// The site's group once dkowner has left it.
+const QByteArray SiteLineWithoutOwner = "dksite:x:53300:dkmember,dkkeeper,dkhome";
 const QByteArrayList Users{"dkmember:x:53302:53302::/nonexistent:/bin/sh", "dkowner:x:53304:53304::/nonexistent:/bin/sh",
                            "dkhome:x:53305:53305::/nonexistent:/bin/sh", "dkkeeper:x:53306:53306::/nonexistent:/bin/sh",
                            "dksole:x:53308:53308::/nonexistent:/bin/sh"};
@@ -45,6 +55,13 @@ const QByteArrayList Groups{SiteLine,
                             "dkkeeper:x:53306:",
                             "dksole:x:53308:",
                             "dksolog:x:53309:dksole,ghost"};
+// What a refusal of a folder of dkowner's says once dkowner has left the site's group.
+const QString OwnerOutside = QStringLiteral("it belongs to a user outside the site (dkowner)");
+// The first argument of this program started anew as the member: it runs the kiosk's steps,
+// which say this line on standard output when the kiosk stands, and then wait for a line on
+// standard input that says dkowner has left the site's group.
+const char *const kKioskSteps = "--kiosk-member";
+const char *const kKioskStands = "The kiosk stands.";
 
 // A row for each program that uses the site's folders.
 void programRows()
@@ -133,6 +150,43 @@ QByteArray readFile(const QString &path)
 }
 
 } // namespace
+
+// The kiosk's steps, in this program started anew as the member: the kiosk as the README starts
+// it, which judges its data folder (dkowner's, as every folder on its way) at its load and
+// stands; told that dkowner has left the site's group, it lets more than the minute an answer
+// of the user database serves pass on its clock; a person's Reserve then books nothing, and
+// the kiosk shows why.
+class tst_UserDatabaseAnswersKiosk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reserveOnceTheOwnerLeftBooksNothing()
+    {
+        TestFixture fixture(QDateTime::currentDateTime());
+        std::unique_ptr<Locator::frmMain> window(Locator::StartLocator({QStringLiteral("wherabout"), QStringLiteral("K")}));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const int before = BookingsOf(QStringLiteral("Ito"), QStringLiteral("Kenji"));
+        QVERIFY(before >= 0);
+        std::printf("%s\n", kKioskStands);
+        std::fflush(stdout);
+        char told[64];
+        QVERIFY(std::fgets(told, sizeof told, stdin));
+
+        fixture.clock.advance(UserDatabase::MaxAgeSeconds + 1);
+        // Ito, Kenji touches his name and Reserve (should the dialog come, he answers it as he
+        // would). What the kiosk shows is read while it stands.
+        QString said, fault;
+        ShownAtReserve(*window, fixture.clock, QStringLiteral("I"), QStringLiteral("Ito, Kenji"), QStringLiteral("1009"),
+                       &said, &fault);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(said.contains(QStringLiteral("may not be used: ") + OwnerOutside), qPrintable(said));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(BookingsOf(QStringLiteral("Ito"), QStringLiteral("Kenji")), before);
+    }
+};
 
 class tst_UserDatabaseAnswers : public QObject
 {
@@ -280,6 +334,32 @@ private slots:
         QVERIFY2(!said.contains(QStringLiteral("Your reservation is confirmed")), qPrintable(said));
     }
 
+    // The kiosk, started by the member on the site whose folders dkowner owns, while dkowner
+    // leaves the site's group: a person's Reserve, once more than the minute an answer of the
+    // user database serves has passed, books nothing; the refusal is on its screen (its steps,
+    // in this program started anew as the member, are tst_UserDatabaseAnswersKiosk) and once
+    // on standard error.
+    void kioskAsksAnewAtReserve()
+    {
+        const auto listedBack = qScopeGuard([] { SiteUser::giveEntries({}, {SiteLine}); });
+        QProcess kiosk;
+        SiteUser::startProgram(kiosk, Member, Member, Site, 022, QCoreApplication::applicationFilePath(),
+                               {QLatin1String(kKioskSteps)}, environmentOf(*m_demo));
+        const auto stopped = qScopeGuard([&] { stop(kiosk); });
+        QVERIFY(kiosk.waitForStarted());
+        QString report = readUntil(kiosk, {QLatin1String(kKioskStands)}, 300000);
+        QVERIFY2(report.contains(QLatin1String(kKioskStands)), qPrintable(report + kiosk.readAllStandardError()));
+
+        QVERIFY(SiteUser::giveEntries({}, {SiteLineWithoutOwner}));
+        kiosk.write("dkowner has left\n");
+        if (!kiosk.waitForFinished(300000))
+            stop(kiosk);
+        report += QString::fromLocal8Bit(kiosk.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(kiosk.readAllStandardError());
+        QVERIFY2(UserSteps::passed(kiosk, report + errors), "the kiosk's steps failed (their report above)");
+        QCOMPARE(errors.count(QStringLiteral("may not be used: ") + OwnerOutside), 1);
+    }
+
     // The programs that keep running, started by the member: on the first site, whose gateway
     // folders belong to a member who then leaves the site's group, callhopc and pbxlink refuse
     // them at a pass a minute or so later, as a callhopc or pbxlink started then would; on a
@@ -366,10 +446,10 @@ private slots:
 
         // The owner of the first site's folders leaves the group; the second site's user
         // database cannot be read.
-        QVERIFY(SiteUser::giveEntries({}, {"dksite:x:53300:dkmember,dkkeeper,dkhome"}));
+        QVERIFY(SiteUser::giveEntries({}, {SiteLineWithoutOwner}));
         QCOMPARE(::chmod(QFile::encodeName(ownPasswd).constData(), 0), 0);
 
-        const QString outside = QStringLiteral("it belongs to a user outside the site (dkowner)");
+        const QString outside = OwnerOutside;
         const QString notAnswering = QStringLiteral("the user database is not answering (the user database cannot be read");
         const QString answersAgain = QStringLiteral("the user database answers again.");
         QString callhopcSaid;
@@ -422,5 +502,9 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_UserDatabaseAnswers)
+int main(int argc, char *argv[])
+{
+    return UserSteps::main<tst_UserDatabaseAnswers, tst_UserDatabaseAnswersKiosk>(argc, argv, kKioskSteps);
+}
+
 #include "tst_userdatabaseanswers.moc"
