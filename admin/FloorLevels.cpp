@@ -15,10 +15,8 @@ QStringList FloorLevels::entries()
 
 Outcome FloorLevels::add(int count, const QString &picture)
 {
-    const Outcome stored = LocatorSettings::setLevelPicture(count, picture);
-    if (!stored)
-        return stored;
-    return LocatorSettings::write(LocatorKeys::NumLevels, count);
+    // The new level's picture and the count that takes it in, as one write.
+    return LocatorSettings::Writes().setLevelPicture(count, picture).set(LocatorKeys::NumLevels, count).write();
 }
 
 Outcome FloorLevels::change(int level, const QString &picture)

@@ -14,8 +14,8 @@ public:
     // The list entries: for n = 0 to NumLevels the picture of level n, or "Level <n> Not
     // Defined". A NumLevels that is not a number counts as 0, a negative one as 0.
     static QStringList entries();
-    // Adds level `count` (after the `count` levels listed) with `picture`: its picture first,
-    // then NumLevels, so that a failure between the two leaves no level without a key.
+    // Adds level `count` (after the `count` levels listed) with `picture`: its picture and
+    // NumLevels in one write, both or neither.
     static Outcome add(int count, const QString &picture);
     // Replaces the picture of `level`; NumLevels stays.
     static Outcome change(int level, const QString &picture);

@@ -5,6 +5,7 @@
 #include "AdaptorStartup.h"
 #include "CallHopLog.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "Database.h"
 #include "ForwardDialler.h"
 #include "Formats.h"
@@ -68,10 +69,10 @@ Result<bool> ForwardBatch::mayRun(const QString &dataDirectory)
     return true;
 }
 
-ForwardBatch::RunOutcome ForwardBatch::run(const QString &dataDirectory, McaAdaptor &adaptor)
+ForwardBatch::RunOutcome ForwardBatch::run(const DataFolder &folder, McaAdaptor &adaptor)
 {
     m_task = QStringLiteral("Checking for Shutdown");
-    const Result<bool> allowed = mayRun(dataDirectory);
+    const Result<bool> allowed = mayRun(folder.folderPath());
     if (!allowed) {
         failure(allowed.outcome());
         return RunOutcome::Failed;
@@ -86,7 +87,7 @@ ForwardBatch::RunOutcome ForwardBatch::run(const QString &dataDirectory, McaAdap
     m_log.PostMessage(QStringLiteral("Port Initialized"));
 
     m_task = QStringLiteral("Opening Database");
-    Result<std::unique_ptr<Database>> opened = Database::open(FindExistingFile(JoinPath(dataDirectory, QStringLiteral("DKR.MDB"))));
+    Result<std::unique_ptr<Database>> opened = folder.openDatabase(QStringLiteral("DKR.MDB"));
     if (!opened) {
         failure(opened.outcome());
         adaptor.ClosePort();
@@ -194,15 +195,18 @@ Outcome ForwardBatch::checkLocation(Database &db, const DbRow &reservation, bool
     return Outcome::done();
 }
 
-Outcome ForwardBatch::mark(Database &db, const DbRow &reservation, bool forward)
+Outcome ForwardBatch::markAndPost(Database &db, const DbRow &reservation, bool forward, const QString &line)
 {
     m_task = QStringLiteral("Marking the Reservation");
+    const CallHopLog::Hold step = m_log.hold();
     // One flag of one row: a desk that changed the reservation meanwhile keeps its change,
     // and one that deleted it leaves nothing to mark.
     const QString sql = forward ? QStringLiteral("UPDATE Reservation SET TLockStart = 1 WHERE ID = :ID")
                                 : QStringLiteral("UPDATE Reservation SET TLockEnd = 1 WHERE ID = :ID");
     if (const Result<DbChange> marked = db.execute(sql, {{QStringLiteral("ID"), reservation.value(QStringLiteral("ID"))}}); !marked)
         return failure(marked.outcome());
+    ++(forward ? m_forwarded : m_cancelled);
+    m_log.PostMessage(line);
     return Outcome::done();
 }
 
@@ -249,9 +253,9 @@ Outcome ForwardBatch::cancelPass(Database &db, ForwardDialler &dialler)
             logResult(result, false, who(row));
             continue;
         }
-        if (Outcome marked = mark(db, row, false); !marked)
+        if (Outcome marked = markAndPost(db, row, false, QStringLiteral("Deactivate: ") + person.extension + QStringLiteral(" for ") + who(row));
+            !marked)
             return marked;
-        m_log.PostMessage(QStringLiteral("Deactivate: ") + person.extension + QStringLiteral(" for ") + who(row));
     }
     m_log.PostMessage(QStringLiteral("Deactivates Finished:"));
     return Outcome::done();
@@ -289,10 +293,11 @@ Outcome ForwardBatch::forwardPass(Database &db, ForwardDialler &dialler)
             logResult(result, true, who(row));
             continue;
         }
-        if (Outcome marked = mark(db, row, true); !marked)
+        if (Outcome marked = markAndPost(db, row, true,
+                                         QStringLiteral("Activate: ") + person.extension + QStringLiteral(" to ")
+                                             + destination + QStringLiteral(" for ") + who(row));
+            !marked)
             return marked;
-        m_log.PostMessage(QStringLiteral("Activate: ") + person.extension + QStringLiteral(" to ") + destination
-                          + QStringLiteral(" for ") + who(row));
     }
     m_log.PostMessage(QStringLiteral("Activates Finished:"));
     return Outcome::done();

@@ -6,10 +6,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class CallHopLog;
 class Clock;
+class DataFolder;
 class Database;
 class DbRow;
 class ForwardDialler;
@@ -38,9 +40,10 @@ public:
     ForwardBatch(const CallForwardSettings &settings, CallHopLog &log, Clock &clock,
                  CallForwardSettings::Reader readSetting);
 
-    // The whole run on DKR.MDB in `dataDirectory`: shutdown check, "Started:", the adaptor's
-    // start-up, "Port Initialized", the database, both passes, "Completed:".
-    RunOutcome run(const QString &dataDirectory, McaAdaptor &adaptor);
+    // The whole run on DKR.MDB of `folder`, the data folder judged for the run (DataFolder):
+    // shutdown check, "Started:", the adaptor's start-up, "Port Initialized", the database
+    // opened through the folder, both passes, "Completed:".
+    RunOutcome run(const DataFolder &folder, McaAdaptor &adaptor);
 
     // callhop's own shutdown check, which shows and logs nothing: when DKR.MDB is missing,
     // or HOLD.TXT or the update marker lies in the data directory, it waits 10 seconds and
@@ -53,11 +56,22 @@ public:
     Outcome cancelPass(Database &db, ForwardDialler &dialler);
     Outcome forwardPass(Database &db, ForwardDialler &dialler);
 
+    // What the run has done so far: the forwardings it cancelled and those it made, each
+    // marked in DKR.MDB and named in the log. Read under the log's hold (CallHopLog::hold), it
+    // is what both say, from any thread.
+    struct Done
+    {
+        int cancelled = 0;
+        int forwarded = 0;
+    };
+    Done done() const { return {m_cancelled, m_forwarded}; }
+
 private:
     struct Person;
     Outcome findPerson(Database &db, const DbRow &reservation, bool forward, Person *person);
     Outcome checkLocation(Database &db, const DbRow &reservation, bool *go, QString *destination);
-    Outcome mark(Database &db, const DbRow &reservation, bool forward);
+    // Marks the reservation dialled and posts `line`, as one step of the log's (see done()).
+    Outcome markAndPost(Database &db, const DbRow &reservation, bool forward, const QString &line);
     void logResult(int result, bool forward, const QString &who);
     Outcome failure(const Outcome &outcome);
 
@@ -67,4 +81,6 @@ private:
     CallForwardSettings::Reader m_readSetting;
     std::function<void()> m_beep;
     QString m_task;
+    std::atomic<int> m_cancelled = 0;
+    std::atomic<int> m_forwarded = 0;
 };

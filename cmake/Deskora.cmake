@@ -114,8 +114,8 @@ function(deskora_write_target_map)
     get_property(targets GLOBAL PROPERTY DESKORA_RECORDED_TARGETS)
     set(text "# Written by cmake/Deskora.cmake at configure time: the helpers' targets, lowest first.\n")
     string(APPEND text "set(DESKORA_TARGETS [[${targets}]])\n")
-    get_property(tests GLOBAL PROPERTY DESKORA_TESTS_OF_HEADER_CODE)
-    string(APPEND text "set(DESKORA_TESTS_OF_HEADER_CODE [[${tests}]])\n")
+    get_property(tests GLOBAL PROPERTY DESKORA_TESTS_OF_TEMPLATES)
+    string(APPEND text "set(DESKORA_TESTS_OF_TEMPLATES [[${tests}]])\n")
     foreach(target IN LISTS targets)
         get_property(record GLOBAL PROPERTY DESKORA_RECORD_${target})
         string(APPEND text "${record}")
@@ -192,11 +192,11 @@ function(deskora_precompiled_set kind)
     else()
         target_link_libraries(deskora_precompiled_${kind} PRIVATE Qt6::Widgets Qt6::Test)
         target_precompile_headers(deskora_precompiled_${kind} PRIVATE ${DESKORA_PRECOMPILED_TEST})
-        set(under_test OFF)
+        set(of_template OFF)
         if(kind STREQUAL "test_instrumented")
-            set(under_test ON)
+            set(of_template ON)
         endif()
-        set_target_properties(deskora_precompiled_${kind} PROPERTIES DESKORA_CODE_UNDER_TEST ${under_test})
+        set_target_properties(deskora_precompiled_${kind} PROPERTIES DESKORA_TEST_OF_TEMPLATE ${of_template})
         deskora_test_checks(deskora_precompiled_${kind})
     endif()
 endfunction()
@@ -266,6 +266,14 @@ function(deskora_add_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     deskora_flags(${name})
+    # A library runs its own copy of each function it holds, an inline function or a template's
+    # instance of a header too, never the copy of a program that holds one as well: a test
+    # compiles the header code it calls itself, uninstrumented under the sanitizers (and at -Og),
+    # and its copy would otherwise serve the library's calls. So the code a library runs is the
+    # code it was compiled with, checked in the sanitized build and optimized in the plain one.
+    # No program replaces a function of these libraries (-fno-semantic-interposition tells the
+    # compiler so); data keeps one copy for all (a function's static, a vtable).
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
     deskora_precompiled(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     deskora_unity(${name})
     # testsupport's helpers are the tests' own code, not code under test.
@@ -313,16 +321,16 @@ function(deskora_source_tree_program name folder helper)
         message(FATAL_ERROR "${helper}(${name}): no SOURCES")
     endif()
     set(test OFF)
-    set(under_test OFF)
+    set(of_template OFF)
     if(NOT helper STREQUAL "deskora_add_benchmark")
         set(test ON)
-        deskora_compiles_code_under_test(under_test ${ARG_SOURCES})
+        deskora_tests_a_template(of_template ${ARG_SOURCES})
         set_property(GLOBAL APPEND PROPERTY DESKORA_TESTS ${name})
-        if(under_test)
-            set_property(GLOBAL APPEND PROPERTY DESKORA_TESTS_OF_HEADER_CODE ${name})
+        if(of_template)
+            set_property(GLOBAL APPEND PROPERTY DESKORA_TESTS_OF_TEMPLATES ${name})
         endif()
     endif()
-    if(DESKORA_TEST_OBJECTS_FROM AND test AND NOT under_test)
+    if(DESKORA_TEST_OBJECTS_FROM AND test AND NOT of_template)
         deskora_test_from_objects(${name} ${ARG_SOURCES})
     else()
         add_executable(${name} ${ARG_SOURCES})
@@ -330,7 +338,7 @@ function(deskora_source_tree_program name folder helper)
         deskora_flags(${name})
         if(NOT test)
             deskora_precompiled(${name} PRIVATE ${ARG_LIBS})
-        elseif(under_test AND DESKORA_SANITIZE)
+        elseif(of_template AND DESKORA_SANITIZE)
             deskora_precompiled(${name} TEST_INSTRUMENTED)
         else()
             deskora_precompiled(${name} TEST)
@@ -339,21 +347,23 @@ function(deskora_source_tree_program name folder helper)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
-        DESKORA_CODE_UNDER_TEST ${under_test})
+        DESKORA_TEST_OF_TEMPLATE ${of_template})
     deskora_record(${name} program ${CMAKE_CURRENT_SOURCE_DIR} "${ARG_SOURCES}" "" "${ARG_LIBS}")
 endfunction()
 
-# Whether a test's own sources compile code under test: whether one of them includes a header
-# of a library (of the folder's own, or by a path) whose code its includer compiles, that is a
-# header that declares a template, or one with no source of its own beside it that defines a
-# function (KeyedList.h, Outcome.h, NativePath.h, ScopedText.h). Such a test is the only place
-# where that code is checked as written (a library instantiates only what it uses), so the
-# sanitized build instruments it (deskora_test_checks). A header of declarations alone (an
-# enumeration, a plain structure, an interface) holds no code to check, and a test that includes
-# only such headers keeps its one uninstrumented object for both builds. Taken from the sources
-# at configure time, so no list goes stale: a new header of code, or a test of one, is counted
-# the next time the build is configured.
-function(deskora_compiles_code_under_test out)
+# Whether a test is the test of a template: whether one of its own sources includes a header
+# of a library (of the folder's own, or by a path) that declares a template. Such a test may
+# instantiate the template with types of its own, code that no library holds and that runs
+# nowhere else, so the sanitized build instruments it (deskora_test_checks). Every other header
+# code a test compiles (the inline functions, in-class bodies and lambdas of nearly every header,
+# the templates of headers it reaches through others, such as Outcome.h's Result) is compiled
+# into its object uninstrumented and runs unchecked there for the test's own calls, while each
+# library runs its own instrumented copies of what it calls (deskora_add_library): counted
+# through every include, such code is in all but two of the tests, and all of them
+# instrumented would take CI's two builds about 760 s more of processor time (docs/building.md).
+# Taken from the sources at configure time, so no list goes stale: a new header with a
+# template, or a test of one, is counted the next time the build is configured.
+function(deskora_tests_a_template out)
     get_property(libraries GLOBAL PROPERTY DESKORA_LIBRARY_FOLDERS)
     set(found OFF)
     foreach(src IN LISTS ARGN)
@@ -378,16 +388,8 @@ function(deskora_compiles_code_under_test out)
             if(NOT header)
                 continue()
             endif()
-            string(REGEX REPLACE "\\.h$" ".cpp" own ${header})
             file(STRINGS ${header} templates REGEX "^[ \t]*template[ \t]*<" LIMIT_COUNT 1)
-            set(body "")
-            if(NOT EXISTS ${own})
-                # A function's body: its parameters' closing parenthesis, maybe a qualifier or
-                # a constructor's initializers, then the opening brace.
-                file(READ ${header} text)
-                string(REGEX MATCH "\\)[ \t\n]*(const[ \t\n]*)?(noexcept[ \t\n]*)?(override[ \t\n]*)?{" body "${text}")
-            endif()
-            if(templates OR body)
+            if(templates)
                 set(found ON)
                 break()
             endif()
@@ -400,35 +402,44 @@ function(deskora_compiles_code_under_test out)
 endfunction()
 
 # A test's own source compiles alike in every build of one source tree (deskora_test_checks:
-# at -Og, uninstrumented unless it compiles code under test, nothing of the build folder in it),
-# so one build may link another's test objects instead of compiling them again.
+# at -Og, uninstrumented unless it is the test of a template, nothing of the build folder in
+# it), so one build may link another's test objects instead of compiling them again.
 # DESKORA_TEST_OBJECTS_FROM names that other build folder of the same sources, built already;
 # CI's second build, the plain one, takes the sanitized build's (scripts/test.sh), which spared
 # it half its compile time. This folder has no rule that builds those objects: scripts/build.sh
-# keeps the setting only for a call that names it, and a link refuses an object older than its
-# source (the source is a dependency of the link), so an edited test is never run as it was.
+# keeps the setting only for a call that names it, and each build of this folder first checks
+# those objects against what the other folder compiled them from, as its ninja recorded it (the
+# source and every header it included, cmake/FreshObjects.cmake), and stops at one older than
+# any of them: a test whose source or headers were edited since is never run as it was. Once
+# they are fresh, a test links its object again whenever it changed.
 set(DESKORA_TEST_OBJECTS_FROM "" CACHE PATH "A build folder of the same sources whose test objects the tests link, compiled there already")
 function(deskora_test_from_objects name)
     file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
     set(objects)
-    set(sources)
+    set(named)
     foreach(src IN LISTS ARGN)
         get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
         file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${src})
         if(NOT src MATCHES "\\.cpp$" OR relative MATCHES "^\\.\\.")
             message(FATAL_ERROR "${name}: ${src} is no source of this folder to take an object of")
         endif()
+        list(APPEND named ${folder}/CMakeFiles/${name}.dir/${relative}.o)
         list(APPEND objects ${DESKORA_TEST_OBJECTS_FROM}/${folder}/CMakeFiles/${name}.dir/${relative}.o)
-        list(APPEND sources ${src})
     endforeach()
     set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
     add_executable(${name} ${objects})
-    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF LINKER_LANGUAGE CXX
-        LINK_DEPENDS "${sources}")
-    add_custom_command(TARGET ${name} PRE_LINK
-        COMMAND ${CMAKE_COMMAND} -DTEST=${name} "-DOBJECTS=${objects}" "-DSOURCES=${sources}"
-                -P ${CMAKE_SOURCE_DIR}/cmake/FreshObjects.cmake
-        VERBATIM)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF LINKER_LANGUAGE CXX)
+    # One look at all the objects, at every build: that folder's log of what they were compiled
+    # from is read once.
+    if(NOT TARGET deskora_fresh_test_objects)
+        add_custom_target(deskora_fresh_test_objects
+            COMMAND ${CMAKE_COMMAND} -DNINJA=${CMAKE_MAKE_PROGRAM} -DFROM=${DESKORA_TEST_OBJECTS_FROM}
+                    "-DOBJECTS=$<TARGET_PROPERTY:deskora_fresh_test_objects,DESKORA_OBJECTS>"
+                    -P ${CMAKE_SOURCE_DIR}/cmake/FreshObjects.cmake
+            VERBATIM)
+    endif()
+    set_property(TARGET deskora_fresh_test_objects APPEND PROPERTY DESKORA_OBJECTS ${named})
+    add_dependencies(${name} deskora_fresh_test_objects)
 endfunction()
 
 # deskora_add_benchmark(name SOURCES ... [LIBS ...]): a timing program, built into bin/ with
@@ -471,21 +482,17 @@ function(deskora_test_checks name)
     # are half of what CI compiles, and their code is checks and waits. It compiles at -Og (-O2
     # took two fifths more than -O0, -Og about as much as -O0), where GCC still follows the flow
     # of values, so that a variable maybe read before it is set (-Wmaybe-uninitialized, which
-    # -O0 never reports) is an error under -Werror. Under the
-    # sanitizers it is uninstrumented (the instrumentation of its own checks took two fifths of
-    # its compile time; the sanitizers' runtime still watches the test's every allocation, a
-    # block freed twice, a leak), unless it compiles code under test
-    # (deskora_compiles_code_under_test): a header's template or inline function is compiled in
-    # its includer, and the test is where that code is checked. So the object of every other
-    # test is the same in every build of the tree, and one build may link another's
+    # -O0 never reports) is an error under -Werror; in every build, the sanitized one too (where
+    # an instrumented test at -Og took about as long as at -O0). Under the sanitizers it is
+    # uninstrumented (the instrumentation of its own checks took two fifths of its compile
+    # time; the sanitizers' runtime still watches the test's every allocation, a block freed
+    # twice, a leak), unless it is the test of a template (deskora_tests_a_template), whose
+    # instances of its own types are checked nowhere else. So the object of every other test
+    # is the same in every build of the tree, and one build may link another's
     # (deskora_test_from_objects).
     target_compile_options(${name} PRIVATE -Og)
-    get_target_property(under_test ${name} DESKORA_CODE_UNDER_TEST)
-    if(DESKORA_SANITIZE AND under_test)
-        # As the code under test is built under the sanitizers: unoptimized, a report's every
-        # frame named. The plain build compiles this test itself, at -Og.
-        target_compile_options(${name} PRIVATE -O0)
-    elseif(DESKORA_SANITIZE)
+    get_target_property(of_template ${name} DESKORA_TEST_OF_TEMPLATE)
+    if(DESKORA_SANITIZE AND NOT of_template)
         target_compile_options(${name} PRIVATE -fno-sanitize=all)
     endif()
 endfunction()

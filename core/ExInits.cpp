@@ -1,9 +1,11 @@
 #include "ExInits.h"
 
 #include "AppControl.h"
+#include "DataFolder.h"
 #include "Database.h"
 #include "ErrorBox.h"
 #include "MainDatabaseWatch.h"
+#include "ProcessLived.h"
 #include "Prompt.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -19,10 +22,15 @@ namespace {
 // destructors run while other threads go on, and nothing may close a database then.
 std::unique_ptr<Database> &mainDatabase()
 {
-    static auto *main = new std::unique_ptr<Database>;
+    static const ProcessLived<std::unique_ptr<Database>> main;
     return *main;
 }
-QList<Database *> g_registered;
+
+QList<Database *> &registered()
+{
+    static const ProcessLived<QList<Database *>> databases;
+    return *databases;
+}
 }
 
 Database *dbMain()
@@ -39,8 +47,11 @@ bool OpenMainDatabase()
 {
     Prompt &prompt = Prompt::instance();
     for (;;) {
-        const QString path = DatabasePath();
-        Result<std::unique_ptr<Database>> opened = Database::open(path);
+        // Kept for the run: judged now, and again at every tick (CheckShutdown), which ends the
+        // program when the folder is refused or is no longer the one it was opened in.
+        const Result<DataFolder> folder = DataFolder::judge();
+        const QString path = folder ? folder->shownPath(QStringLiteral("DKR.MDB")) : DatabasePath();
+        Result<std::unique_ptr<Database>> opened = OpenDatabaseIn(folder, QStringLiteral("DKR.MDB"));
         if (opened) {
             mainDatabase() = opened.take();
             return true;
@@ -48,7 +59,8 @@ bool OpenMainDatabase()
 
         const Outcome &error = opened.outcome();
         if (error.number() == ErrorNumber::Damaged) {
-            const Outcome repaired = AskAndRepair(path, QStringLiteral("Database is corrupt. Attempt to Repair?"),
+            const Outcome repaired = AskAndRepair(*folder, QStringLiteral("DKR.MDB"),
+                                                  QStringLiteral("Database is corrupt. Attempt to Repair?"),
                                                   path + QStringLiteral("Appears to be open by other users, cannot repair"));
             if (repaired)
                 continue;
@@ -101,37 +113,57 @@ void CloseAllDatabases()
     // A registered database stays a valid object, closed for good as a closed database
     // object was (its statements finalized, its lock on the file given up); its owner
     // deletes it.
-    const QList<Database *> registered = g_registered;
-    for (Database *db : registered) {
+    const QList<Database *> open = registered();
+    for (Database *db : open) {
         if (db && db != mainDatabase().get())
             db->close();
     }
     mainDatabase().reset();
 }
 
+void CloseDatabasesAtOnce()
+{
+    const QList<Database *> open = registered();
+    for (Database *db : open) {
+        if (db && db != mainDatabase().get())
+            db->close();
+    }
+    if (mainDatabase())
+        mainDatabase()->close();
+}
+
+bool DatabaseChangeUnderWay()
+{
+    if (mainDatabase() && mainDatabase()->transactionDepth() > 0)
+        return true;
+    const QList<Database *> &open = registered();
+    return std::any_of(open.begin(), open.end(),
+                       [](const Database *db) { return db && db->transactionDepth() > 0; });
+}
+
 void RegisterOpenDatabase(Database *db)
 {
-    if (db && !g_registered.contains(db))
-        g_registered.append(db);
+    if (db && !registered().contains(db))
+        registered().append(db);
 }
 
 void UnregisterOpenDatabase(Database *db)
 {
-    g_registered.removeAll(db);
+    registered().removeAll(db);
 }
 
-Outcome AskAndRepair(const QString &path, const QString &question, const QString &inUseMessage,
-                     Prompt::Icon inUseIcon)
+Outcome AskAndRepair(const DataFolder &folder, const QString &name, const QString &question,
+                     const QString &inUseMessage, Prompt::Icon inUseIcon)
 {
     Prompt &prompt = Prompt::instance();
     if (prompt.message(question, Prompt::YesNo, Prompt::Question) != Prompt::AnswerYes)
         return Outcome::refused(QStringLiteral("Cancelled by the user"));
-    if (Database::isOpenElsewhere(path)) {
+    if (folder.isDatabaseOpenElsewhere(name)) {
         prompt.message(inUseMessage, Prompt::Ok, inUseIcon);
         return Outcome::refused(inUseMessage);
     }
     prompt.setBusy(true);
-    const Result<QString> repaired = Database::repair(path);
+    const Result<QString> repaired = folder.repairDatabase(name);
     prompt.setBusy(false);
     return repaired ? Outcome::done() : repaired.outcome();
 }

@@ -1,6 +1,7 @@
 #include "Formats.h"
 
 #include "Database.h"
+#include "ProcessLived.h"
 #include "Translate.h"
 
 #include <QHash>
@@ -39,9 +40,9 @@ QString longTimeFormat(const QLocale &locale)
     if (isUnitedStates(locale))
         return QStringLiteral("h:mm:ss AP");
     // The time zone has no place in a zone-less wall-clock time.
-    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    static const ProcessLived<const QRegularExpression> zone(new QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
     QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(zone);
+    format.remove(*zone);
     return format.trimmed();
 }
 
@@ -94,17 +95,17 @@ private:
 
 QString ShortDate(const QDate &value)
 {
-    static RecentTexts days;
-    return days.text(value.toJulianDay(), [&](const QLocale &locale) {
+    static const ProcessLived<RecentTexts> days;
+    return days->text(value.toJulianDay(), [&](const QLocale &locale) {
         return locale.toString(value, shortDateFormat(locale));
     });
 }
 
 QString LongTime(const QTime &value)
 {
-    static RecentTexts times;
+    static const ProcessLived<RecentTexts> times;
     // An invalid time (its own key) formats as the locale formats it.
-    return times.text(value.isValid() ? value.msecsSinceStartOfDay() : -1, [&](const QLocale &locale) {
+    return times->text(value.isValid() ? value.msecsSinceStartOfDay() : -1, [&](const QLocale &locale) {
         return plainBlanks(locale.toString(value, longTimeFormat(locale)));
     });
 }
@@ -126,8 +127,8 @@ QString GeneralDate(const QDate &value)
 bool TwelveHourClock()
 {
     // The AM/PM field is "a", "A", "ap" or "AP" outside quoted literal text.
-    static const QRegularExpression literal(QStringLiteral("'[^']*'"));
-    return longTimeFormat(QLocale()).remove(literal).contains(QLatin1Char('a'), Qt::CaseInsensitive);
+    static const ProcessLived<const QRegularExpression> literal(new QRegularExpression(QStringLiteral("'[^']*'")));
+    return longTimeFormat(QLocale()).remove(*literal).contains(QLatin1Char('a'), Qt::CaseInsensitive);
 }
 
 QString MediumTime(const QTime &value)

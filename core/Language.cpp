@@ -1,5 +1,6 @@
 #include "Language.h"
 
+#include "DataFolder.h"
 #include "Database.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
@@ -34,11 +35,12 @@ Next reportLoadError(const AppError &error)
 }
 
 // The questions around a damaged translation database. Retry: open again.
-Next offerRepair(const QString &path)
+Next offerRepair(const DataFolder &folder, const QString &name)
 {
+    const QString path = folder.shownPath(name);
     const QString prefix = path + QLatin1Char(' ');
     const Outcome repaired =
-        AskAndRepair(path, prefix + Translate(QStringLiteral("Appears to be corrupt, attempt to repair?")),
+        AskAndRepair(folder, name, prefix + Translate(QStringLiteral("Appears to be corrupt, attempt to repair?")),
                      prefix + Translate(QStringLiteral("Could not be opened exclusively")), Prompt::Critical);
     if (repaired) {
         Prompt::instance().message(prefix + Translate(QStringLiteral("repair complete")), Prompt::Ok);
@@ -64,17 +66,20 @@ Next offerRepair(const QString &path)
 
 bool LoadLanguage()
 {
-    const QString path = DataFile(QStringLiteral("language.mdb"));
+    const QString name = QStringLiteral("language.mdb");
 
     std::unique_ptr<Database> db;
     for (;;) {
-        Result<std::unique_ptr<Database>> opened = Database::open(path);
+        // Read only, yet SQLite writes its side files beside it: through the folder judged.
+        const Result<DataFolder> folder = DataFolder::judge();
+        const QString path = folder ? folder->shownPath(name) : DataFile(name);
+        Result<std::unique_ptr<Database>> opened = OpenDatabaseIn(folder, name);
         if (opened) {
             db = opened.take();
             break;
         }
         const Next outcome = opened.outcome().number() == ErrorNumber::Damaged
-                                 ? offerRepair(path)
+                                 ? offerRepair(*folder, name)
                                  : reportLoadError(FromOpenFailure(opened.outcome(), path));
         if (outcome == Next::Retry)
             continue;

@@ -32,19 +32,36 @@ int LocatorSettings::number(const SettingKey &key)
     return int(HoldToRange(key, toNumber(GetSetting(key, QString::number(def)), def)));
 }
 
+LocatorSettings::Writes &LocatorSettings::Writes::set(const SettingKey &key, const QString &value)
+{
+    m_write.set(key, value);
+    return *this;
+}
+
+LocatorSettings::Writes &LocatorSettings::Writes::set(const LocatorKeys::Numbered &key, int n, const QString &value)
+{
+    m_write.set(QLatin1String(key.section), key.key(n), value);
+    return *this;
+}
+
+LocatorSettings::Writes &LocatorSettings::Writes::setHourAllowed(bool weekend, int hour, bool allowed)
+{
+    return set(hourKey(weekend), hour, allowed ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+LocatorSettings::Writes &LocatorSettings::Writes::setLevelPicture(int level, const QString &path)
+{
+    return set(LocatorKeys::Level, level, path);
+}
+
 Outcome LocatorSettings::write(const SettingKey &key, const QString &value)
 {
-    return SaveSetting(key, value);
+    return Writes().set(key, value).write();
 }
 
 QString LocatorSettings::text(const LocatorKeys::Numbered &key, int n, const QString &def)
 {
     return GetSetting(QLatin1String(LocatorKeys::App), QLatin1String(key.section), key.key(n), def);
-}
-
-Outcome LocatorSettings::write(const LocatorKeys::Numbered &key, int n, const QString &value)
-{
-    return SaveSetting(QLatin1String(LocatorKeys::App), QLatin1String(key.section), key.key(n), value);
 }
 
 bool LocatorSettings::hourAllowed(bool weekend, int hour)
@@ -56,7 +73,7 @@ bool LocatorSettings::hourAllowed(bool weekend, int hour)
 
 Outcome LocatorSettings::setHourAllowed(bool weekend, int hour, bool allowed)
 {
-    return write(hourKey(weekend), hour, allowed ? QStringLiteral("1") : QStringLiteral("0"));
+    return Writes().setHourAllowed(weekend, hour, allowed).write();
 }
 
 QString LocatorSettings::levelPicture(int level)
@@ -71,7 +88,7 @@ QString LocatorSettings::levelEntry(int level)
 
 Outcome LocatorSettings::setLevelPicture(int level, const QString &path)
 {
-    return write(LocatorKeys::Level, level, path);
+    return Writes().setLevelPicture(level, path).write();
 }
 
 QString LocatorSettings::helpFile()

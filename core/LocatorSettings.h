@@ -78,11 +78,28 @@ public:
     // A key with a range is held to it.
     static int number(const SettingKey &key);
     static bool flag(const SettingKey &key) { return number(key) != 0; }
-    static Outcome write(const SettingKey &key, const QString &value);
-    static Outcome write(const SettingKey &key, int value) { return write(key, QString::number(value)); }
     // The stored text of key `n` of the family, or `def` when there is none.
     static QString text(const LocatorKeys::Numbered &key, int n, const QString &def);
-    static Outcome write(const LocatorKeys::Numbered &key, int n, const QString &value);
+
+    // Several of the locator's keys written as one (SettingsWrite): a window's values cost one
+    // wait for a store another program keeps locked, and are all written or none.
+    class Writes
+    {
+    public:
+        Writes &set(const SettingKey &key, const QString &value);
+        Writes &set(const SettingKey &key, int value) { return set(key, QString::number(value)); }
+        Writes &set(const LocatorKeys::Numbered &key, int n, const QString &value);
+        Writes &setHourAllowed(bool weekend, int hour, bool allowed);
+        Writes &setLevelPicture(int level, const QString &path);
+        Outcome write() const { return m_write.write(); }
+
+    private:
+        SettingsWrite m_write = SettingsWrite::userStore(QLatin1String(LocatorKeys::App));
+    };
+
+    // One key, written as Writes writes several.
+    static Outcome write(const SettingKey &key, const QString &value);
+    static Outcome write(const SettingKey &key, int value) { return write(key, QString::number(value)); }
 
     // Self-reservation allowed in hour `hour` (0 to 23) of a weekday or of the weekend
     // (LocatorKeys::WeekdayHour, WeekendHour); a value that is not a number counts as the

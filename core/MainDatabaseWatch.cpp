@@ -1,7 +1,9 @@
 #include "MainDatabaseWatch.h"
 
+#include "ProcessLived.h"
+
 MainDatabaseWatch &MainDatabaseWatch::instance()
 {
-    static MainDatabaseWatch watch;
-    return watch;
+    static const ProcessLived<MainDatabaseWatch> watch(new MainDatabaseWatch);
+    return *watch;
 }

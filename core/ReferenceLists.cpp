@@ -6,6 +6,7 @@
 #include "GuiMisc.h"
 #include "Translate.h"
 #include "PreparedStatement.h"
+#include "ProcessLived.h"
 #include "Progress.h"
 #include "Prompt.h"
 #include "ResultCells.h"
@@ -97,8 +98,8 @@ Outcome loadNames(Database *db, KeyedList<T> &list, const QString &sql, bool lea
 
 ReferenceLists &ReferenceLists::instance()
 {
-    static ReferenceLists lists;
-    return lists;
+    static const ProcessLived<ReferenceLists> lists;
+    return *lists;
 }
 
 Database *ReferenceLists::database() const

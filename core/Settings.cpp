@@ -3,6 +3,7 @@
 #include "Formats.h"
 #include "IniFile.h"
 #include "LocatorSettings.h"
+#include "ProcessLived.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,8 +38,8 @@ struct LocationCache
 
 LocationCache &locationCache()
 {
-    static LocationCache cache;
-    return cache;
+    static const ProcessLived<LocationCache> cache;
+    return *cache;
 }
 
 // Fills `slot` from `read` when it is empty; an empty result leaves it empty, so the next
@@ -94,19 +95,6 @@ QString readEntry(const QString &path, const INIEntry &entry)
 QString storedValue(const QString &value)
 {
     return value.isNull() ? QString(QLatin1String("")) : value;
-}
-
-// A file another program keeps locked past the wait is a failure the user may retry, not a
-// refusal of the value: every caller sends a failure to its box. Its number and statement
-// stay.
-Outcome writtenAsFailure(const Outcome &written)
-{
-    return written.isRefused() ? written.asFailure() : written;
-}
-
-Outcome writeEntry(const QString &path, const QString &section, const QString &key, const QString &value)
-{
-    return writtenAsFailure(IniFile(path).setValue(section, key, storedValue(value)));
 }
 
 // Text as a whole number, the way the runtime converted text to a Long: anything that reads
@@ -194,8 +182,8 @@ struct KeptSettings
 
 KeptSettings &keptSettings()
 {
-    static KeptSettings instance;
-    return instance;
+    static const ProcessLived<KeptSettings> instance;
+    return *instance;
 }
 
 bool sameText(const char *a, const char *b)
@@ -286,7 +274,7 @@ QString INIEntry::ReadPrivate()
 
 Outcome INIEntry::WriteWinIni()
 {
-    const Outcome result = writeEntry(IniFile::profilePath(WinIniName), ProfileSection, ProfileKey, ProfileValue);
+    const Outcome result = SettingsWrite::profileFile(WinIniName).set(ProfileSection, ProfileKey, ProfileValue).write();
     ProfileFile = WinIniName;
     return result;
 }
@@ -294,7 +282,7 @@ Outcome INIEntry::WriteWinIni()
 Outcome INIEntry::WritePrivate()
 {
     defaultProfileFile();
-    return writeEntry(IniFile::profilePath(ProfileFile), ProfileSection, ProfileKey, ProfileValue);
+    return SettingsWrite::profileFile(ProfileFile).set(ProfileSection, ProfileKey, ProfileValue).write();
 }
 
 Outcome INIEntry::SetPrivate(const QString &key, const QString &value)
@@ -347,8 +335,8 @@ struct SettingsLog
 
 SettingsLog &settingsLog()
 {
-    static SettingsLog instance;
-    return instance;
+    static const ProcessLived<SettingsLog> instance;
+    return *instance;
 }
 } // namespace
 
@@ -421,9 +409,52 @@ QString GetSetting(const SettingKey &setting, const QString &def)
     return GetSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key), def);
 }
 
+SettingsWrite SettingsWrite::userStore(const QString &app)
+{
+    return SettingsWrite(Place::UserStore, app);
+}
+
+SettingsWrite SettingsWrite::dkrIni()
+{
+    return profileFile(DkrIniName);
+}
+
+SettingsWrite SettingsWrite::profileFile(const QString &fileName)
+{
+    return SettingsWrite(Place::Profile, fileName);
+}
+
+SettingsWrite &SettingsWrite::set(const QString &section, const QString &key, const QString &value)
+{
+    m_entries.append({section, key, storedValue(value)});
+    return *this;
+}
+
+SettingsWrite &SettingsWrite::set(const SettingKey &setting, const QString &value)
+{
+    Q_ASSERT(m_place != Place::UserStore || m_name.compare(QLatin1String(setting.app), Qt::CaseInsensitive) == 0);
+    return set(QLatin1String(setting.section), QLatin1String(setting.key), value);
+}
+
+Outcome SettingsWrite::write() const
+{
+    if (m_entries.isEmpty())
+        return Outcome::done();
+    QList<IniFile::Edit> edits;
+    edits.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        edits.append({entry.section, entry.key, entry.value});
+    const QString path = m_place == Place::UserStore ? IniFile::userStorePath(m_name) : IniFile::profilePath(m_name);
+    const Outcome written = IniFile(path).setValues(edits);
+    // A file another program keeps locked past the wait is a failure the user may retry, not
+    // a refusal of the value: every caller sends a failure to its box. Its number and
+    // statement stay.
+    return written.isRefused() ? written.asFailure() : written;
+}
+
 Outcome SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value)
 {
-    return writeEntry(IniFile::userStorePath(app), section, key, value);
+    return SettingsWrite::userStore(app).set(section, key, value).write();
 }
 
 Outcome SaveSetting(const SettingKey &setting, const QString &value)
@@ -431,22 +462,9 @@ Outcome SaveSetting(const SettingKey &setting, const QString &value)
     return SaveSetting(QLatin1String(setting.app), QLatin1String(setting.section), QLatin1String(setting.key), value);
 }
 
-Outcome SaveSettings(const QList<std::pair<SettingKey, QString>> &values)
-{
-    if (values.isEmpty())
-        return Outcome::done();
-    QList<IniFile::Edit> edits;
-    edits.reserve(values.size());
-    for (const auto &[setting, value] : values) {
-        Q_ASSERT(std::strcmp(setting.app, values.first().first.app) == 0);
-        edits.append({QLatin1String(setting.section), QLatin1String(setting.key), storedValue(value)});
-    }
-    return writtenAsFailure(IniFile(IniFile::userStorePath(QLatin1String(values.first().first.app))).setValues(edits));
-}
-
 Outcome WriteDkrIni(const QString &section, const QString &key, const QString &value)
 {
-    return writeEntry(IniFile::profilePath(DkrIniName), section, key, value);
+    return SettingsWrite::dkrIni().set(section, key, value).write();
 }
 
 Outcome WriteDkrIni(const SettingKey &setting, const QString &value)

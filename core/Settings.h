@@ -129,12 +129,57 @@ Outcome CheckSettingsFiles(SettingsFiles files);
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def = QString());
 // The per-user store alone: the setting's value, or `def` (not the setting's) when it has none.
 QString GetSetting(const SettingKey &setting, const QString &def = QString());
-// Writes the per-user store of `app`. Failed, with why, when the file cannot be written.
+
+// The values a window (or a program) saves into one settings file, written as one: the file
+// read, edited and written once, under one turn of its writers' lock, with one flush. Another
+// program that keeps the file locked is waited for once (see IniFile::setValue), not once a
+// key, and its refusal, like that of any value (a line break, a character the file cannot
+// hold), leaves the file as it was: nothing is written unless everything is. Every settings
+// write goes through here, of one key or of many.
+class SettingsWrite
+{
+public:
+    // Into the per-user store of `app`.
+    static SettingsWrite userStore(const QString &app);
+    // Into DKR.INI in the Windows directory.
+    static SettingsWrite dkrIni();
+    // Into the settings file `fileName` as the profile calls name it: a name without a folder
+    // lies in the Windows directory.
+    static SettingsWrite profileFile(const QString &fileName);
+
+    // Adds a key, in the order given; an unset (null) value stores an empty one, since only a
+    // deliberate removal should lose a key. A SettingKey written to a per-user store belongs to
+    // that store's application.
+    SettingsWrite &set(const QString &section, const QString &key, const QString &value);
+    SettingsWrite &set(const SettingKey &setting, const QString &value);
+
+    // Done once every key is in the file. Failed, with why (the file named, and the key where
+    // one value was refused), when the file cannot be written; a file another program keeps
+    // locked past the wait is such a failure, which the user may retry.
+    Outcome write() const;
+
+private:
+    enum class Place {
+        UserStore,
+        Profile,
+    };
+    struct Entry
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    SettingsWrite(Place place, QString name) : m_place(place), m_name(std::move(name)) {}
+
+    Place m_place;
+    QString m_name; // the application, or the profile file's name
+    QList<Entry> m_entries;
+};
+
+// One key written through SettingsWrite: the per-user store of `app`, or DKR.INI in the
+// Windows directory. Failed, with why, when the file cannot be written.
 Outcome SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value);
 Outcome SaveSetting(const SettingKey &setting, const QString &value);
-// The same for several settings of one application's store, in one write with one flush.
-Outcome SaveSettings(const QList<std::pair<SettingKey, QString>> &values);
-// Writes DKR.INI in the Windows directory. Failed, with why, when the file cannot be written.
 Outcome WriteDkrIni(const QString &section, const QString &key, const QString &value);
 Outcome WriteDkrIni(const SettingKey &setting, const QString &value);
 

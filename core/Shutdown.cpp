@@ -3,10 +3,13 @@
 #include "AdministrativeHold.h"
 #include "AppControl.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "DatabaseWrites.h"
+#include "Database.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "FolderFiles.h"
+#include "HeldValues.h"
 #include "Formats.h"
 #include "GuiMisc.h"
 #include "IniFile.h"
@@ -15,6 +18,7 @@
 #include "Prompt.h"
 #include "Settings.h"
 #include "SiteFolder.h"
+#include "UserDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +39,8 @@ std::function<void()> g_windowUnloader;
 bool g_unloading = false;
 // An end decided to store nothing (EndStores::Nothing).
 bool g_storesNothing = false;
+// The end at once walks the held values.
+bool g_endingAtOnce = false;
 // When this run's last log-off check ran (none yet: invalid).
 QDateTime g_lastLogoffCheck;
 
@@ -53,6 +59,21 @@ void storeNothing()
 {
     g_storesNothing = true;
     RefuseDatabaseWrites(true);
+}
+
+// The end at once's walk of the values a person left: each stored by its own store where it
+// may be, else named on standard error with why. Under the update's marker nothing is written
+// into a database; nor while a change of one is under way below, which the end undoes.
+void storeOrNameHeldValues()
+{
+    if (g_storesNothing)
+        HeldValues::storeOrName(
+            false, QStringLiteral("Not stored, as the program ended while the database was being updated: "));
+    else if (DatabaseChangeUnderWay())
+        HeldValues::storeOrName(
+            false, QStringLiteral("Not stored, as the program ended in the middle of a change of the database: "));
+    else
+        HeldValues::storeOrName(true, QStringLiteral("Not stored, as the program ended: "));
 }
 
 // The check has decided to end the program. While it runs nobody need be at the desk (the
@@ -142,39 +163,29 @@ bool logoffMinuteCame(int logoff, const QDateTime &now)
     return latest >= from;
 }
 
-// The folders of DKR.INI and of the user's own settings: a folder on the way that someone
-// outside the site may write lets them put settings of their own in place, naming a data
-// folder of theirs.
-Outcome checkSettingsFolders()
-{
-    if (const Outcome windows = SiteFolder::checkSettings(IniFile::windowsDirectory(), QStringLiteral("settings folder"));
-        !windows)
-        return windows;
-    return SiteFolder::checkSettings(IniFile::userStoreDirectory(), QStringLiteral("user's settings folder"));
-}
-
 } // namespace
 
-Outcome CheckDataFolder(const QString &dir)
+// A folder on the way to DKR.INI or the user's own settings that someone outside the site may
+// write lets them put settings of their own in place, naming a data folder of theirs.
+Outcome CheckSettingsFolders(SiteFolder::OnRefusal onRefusal)
 {
-    return CheckDataFolderHeld(dir).outcome();
+    if (const Outcome windows =
+            SiteFolder::checkSettings(IniFile::windowsDirectory(), QStringLiteral("settings folder"), onRefusal);
+        !windows)
+        return windows;
+    return SiteFolder::checkSettings(IniFile::userStoreDirectory(), QStringLiteral("user's settings folder"), onRefusal);
 }
 
-Result<UniqueFd> CheckDataFolderHeld(const QString &dir)
+Outcome CheckDataFolder(const QString &dir, SiteFolder::OnRefusal onRefusal)
 {
-    Result<UniqueFd> held = SiteFolder::checkHeld(dir, QStringLiteral("data folder"));
-    if (!held)
-        return held;
-    if (const Outcome settings = checkSettingsFolders(); !settings)
-        return settings;
-    return held;
+    return DataFolder::judge(dir, onRefusal).outcome();
 }
 
-Outcome CheckGatewayFolder(const QString &dir)
+Outcome CheckGatewayFolder(const QString &dir, SiteFolder::OnRefusal onRefusal)
 {
-    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("gateway folder")); !usable)
+    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("gateway folder"), onRefusal); !usable)
         return usable;
-    return checkSettingsFolders();
+    return CheckSettingsFolders(onRefusal);
 }
 
 QString UpdateMarkerReason()
@@ -220,13 +231,26 @@ Result<ShutdownCheck> CheckShutdown(ShutdownMoment moment)
     // Releasing read locks and refreshing the engine's cache need nothing here: every
     // statement is read to its end before control returns.
 
+    // The check runs at the program's tick: the user database's answers are renewed here, so
+    // that the commands a person gives between ticks find them at hand.
+    UserDatabase::instance().renew();
+
     // A folder where the programs could not remove or rename one another's files, or where
     // anyone may plant files, is no site's: nothing runs there.
-    if (const Outcome usable = CheckDataFolder(DataDirectory()); !usable)
-        return endWithError(usable.reason() + QStringLiteral(" DKR will shut down."), QString(), moment);
+    const Result<DataFolder> judged = DataFolder::judge();
+    if (!judged)
+        return endWithError(judged.reason() + QStringLiteral(" DKR will shut down."), QString(), moment);
+    // The main database, kept open for the run, works in the folder it was opened through: the
+    // judgement is that folder's only while the folder's name leads to it still.
+    if (Database *main = dbMain(); main && main->folder() && !judged->holds(*main)) {
+        return endWithError(QStringLiteral("The data folder %1 is no longer the folder the database was opened in: it "
+                                           "was moved or replaced while the program ran. DKR will shut down.")
+                                .arg(QDir::toNativeSeparators(judged->directory())),
+                            QString(), moment);
+    }
 
-    // The data folder's names, read once for the update marker and the hold.
-    const FolderFiles dataFiles(DataDirectory());
+    // The data folder's names, read once for the update marker and the hold, in the folder judged.
+    const FolderFiles dataFiles(judged->folderPath());
 
     // Looked at before the database: during an update DKR.MDB is missing for a moment or
     // half made, and the user must learn why and what to do, not that it cannot be found.
@@ -241,7 +265,7 @@ Result<ShutdownCheck> CheckShutdown(ShutdownMoment moment)
     }
 
     const QString database = DatabasePath();
-    if (!FileExists(database)) {
+    if (!FileExists(judged->path(QFileInfo(database).fileName()))) {
         // A folder that is there but may not be entered hides its database: telling it as
         // missing, with the demo's hint, would send the reader to make a site that exists.
         const QString folder = QFileInfo(database).absolutePath();
@@ -333,7 +357,16 @@ void EndProgram(int exitCode, EndStores stores)
 void EndProgramAtOnce(int exitCode, EndStores stores)
 {
     AppControl::beginEnding();
-    UnloadAll(stores);
+    if (stores == EndStores::Nothing)
+        storeNothing();
+    // A store that ends the program itself on the way (a log it cannot go on without) leaves
+    // the rest of the walk to this end.
+    if (g_endingAtOnce)
+        return;
+    g_endingAtOnce = true;
+    storeOrNameHeldValues();
+    CloseDatabasesAtOnce();
+    g_endingAtOnce = false;
     AppControl::endNow(exitCode);
 }
 
@@ -342,11 +375,7 @@ void InstallProgramEnd()
     AppControl::setQuitHandler([](int code) { QCoreApplication::exit(code); });
     // Ending at once leaves the stack of the operation that asked where it is: no handler
     // returns into a window or a database that was unloaded under it.
-    AppControl::setEndHandler([](int code) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::_exit(code);
-    });
+    AppControl::setEndHandler([](int code) { AppControl::endProcess(code); });
 }
 
 void UnloadAll(EndStores stores)
@@ -368,16 +397,6 @@ bool Unloading()
 bool EndStoresNothing()
 {
     return g_storesNothing;
-}
-
-void TellNotStored(const QString &where, const QStringList &what)
-{
-    if (what.isEmpty())
-        return;
-    const QString line = QStringLiteral("Not stored, as the program ended while the database was being updated: ")
-                         + where + QStringLiteral(": ") + what.join(QStringLiteral("; ")) + QLatin1Char('.');
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
 }
 
 QDate CurrentDate()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
-#include "UniqueFd.h"
+#include "SiteFolder.h"
 
 #include <QDate>
 #include <QString>
@@ -25,9 +25,9 @@ enum class ShutdownMoment {
     Running,
 };
 
-// What an end does with the values the windows hold.
+// What an end does with the values a person left.
 enum class EndStores {
-    Values,  // every window stores its values where it can, as at every close
+    Values,  // each is stored where it can be, as its own Save or Close stores it
     Nothing, // nothing is written into any database: what was not stored is said on standard error
 };
 
@@ -40,14 +40,16 @@ QString UpdateMarkerReason();
 QString MissingDatabaseHint();
 
 // The data folder `dir` and a switch gateway's folder `dir` as every program judges them at
-// its start (SiteFolder), every folder above them to the root, and with them the folders of
-// DKR.INI and of the user's own settings (SiteFolder::checkSettings): Refused naming the
-// folder, what is wrong with it and the remedy.
-Outcome CheckDataFolder(const QString &dir);
-// CheckDataFolder, and with Done the descriptor the data folder was judged through
-// (SiteFolder::checkHeld), for a program that renames and removes files there after it.
-Result<UniqueFd> CheckDataFolderHeld(const QString &dir);
-Outcome CheckGatewayFolder(const QString &dir);
+// its start and at every use (SiteFolder), every folder above them to the root, and with them
+// the folders of DKR.INI and of the user's own settings (SiteFolder::checkSettings): Refused
+// naming the folder, what is wrong with it and the remedy, then what follows the mending: a
+// new start, or (`onRefusal` GoesOn, a program that judges again at its next pass) nothing
+// more. The data folder's judgement is DataFolder's, which a program that then works in the
+// folder keeps (and which fails where /proc is missing).
+Outcome CheckDataFolder(const QString &dir, SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
+Outcome CheckGatewayFolder(const QString &dir, SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
+// The folders of DKR.INI and of the user's own settings, as the two above judge them.
+Outcome CheckSettingsFolders(SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
 
 // Ends the program when the data folder may not be used (CheckDataFolder), a database update
 // is in progress or was interrupted (the update marker), the database is missing, an
@@ -61,14 +63,13 @@ Outcome CheckGatewayFolder(const QString &dir);
 // backup). So from the moment the check decides to end (before the reason's wait), nothing is
 // asked and no box waits: the program ends as Abort ends it (EndProgramAtOnce), with the
 // check's code (0 for an update, the hold and the log-off; ErrorExitCode below), never
-// returning into the command that waited. For the hold and the log-off every window is
-// unloaded, its values stored where they can be (a record window saves as at every end), and
-// every database closed (UnloadAll); a box the unload would show (a save refused because
-// another desk changed a field meanwhile, naming it; a save that failed, a grid's row kept)
-// is passed over and said on standard error. A booking whose log name was being asked is thus
-// not stored: the question comes before its transaction. Under the update marker the end
-// stores nothing (EndStores::Nothing): DKR.MDB may be half made or about to be put back, and
-// the update moves the action log's waiting entries itself. Where no end handler is installed
+// returning into the command that waited. For the hold and the log-off every value a person
+// left is stored where it can be, by its own store (a record window's save, a grid's row), and
+// what cannot be (a save refused because another desk changed a field meanwhile; a save that
+// failed; a booking whose log name was being asked, which is stored only with its log entry)
+// is said on standard error, by window, record and field. Under the update marker the end
+// stores nothing (EndStores::Nothing) and names every value: DKR.MDB may be half made or about
+// to be put back, and the update moves the action log's waiting entries itself. Where no end handler is installed
 // (tests) the quit is requested and the call returns, AppControl::ending() true. At the
 // program's start (`moment`), where no command waits yet, the start stops and the program
 // ends by its event loop's quit (EndProgram), as before any window is up.
@@ -96,14 +97,17 @@ void EndProgram(int exitCode = 0, EndStores stores = EndStores::Values);
 
 // The program's one end at once, for an end in the middle of whatever the program waits on
 // (Abort in the error box, a log the program cannot go on without, the shutdown check after the
-// start): from here on nothing more is asked (Aborting(); every question of the Prompt is
-// passed over and said on standard error), every window is unloaded and every database closed
-// (UnloadAll; a window stores and closes but destroys nothing of its own while Aborting(): the
-// operation that waits may own a dialog on its stack parented to it), and the process ends at once with `exitCode` (AppControl::endNow: the end hooks,
-// then the end handler), never returning into the operation, whose windows and database are
-// gone. Where the program installed no end handler (tests) the quit is requested and the call
-// returns; Aborting() stays true. `stores` says whether the windows store their values
-// (EndStores).
+// start, a signal): from here on nothing more is asked (Aborting(); every question of the
+// Prompt is passed over and said on standard error). It closes no window and runs no window's
+// close: the command that waits below may own a dialog on its stack, and an orderly end may be
+// half way. It walks the values a person left instead (HeldValues): each is stored by its own
+// store, or, under `stores` Nothing, while a change of a database is under way below, or
+// where its store is itself waiting for an answer or cannot run at an end, named on standard
+// error by window, record and field; so an end that comes during the orderly end goes on
+// with whatever that end has not closed yet. Then every database is closed (destroying
+// nothing) and the process ends at once with `exitCode` (AppControl::endNow: the end hooks,
+// then the end handler), never returning into the operation. Where the program installed no
+// end handler (tests) the quit is requested and the call returns; Aborting() stays true.
 void EndProgramAtOnce(int exitCode, EndStores stores = EndStores::Values);
 
 // How a program ends, installed by each at its start: a quit leaves the event loop with its
@@ -111,24 +115,20 @@ void EndProgramAtOnce(int exitCode, EndStores stores = EndStores::Values);
 // there with its code, after what was written to standard output and error.
 void InstallProgramEnd();
 
-// Unloads every window (through the unloader the window layer installs), then closes every
-// database and clears dbMain. Errors are ignored. Does not end the program by itself. With
-// EndStores::Nothing every database refuses writes from then on (RefuseDatabaseWrites), the
-// last word whatever a window does, and a window says what it held instead of storing it
-// (EndStoresNothing).
+// The orderly end's unload: every window closed (through the unloader the window layer
+// installs), each storing its values as its close does, then every database closed and dbMain
+// cleared. Errors are ignored. Does not end the program by itself. With EndStores::Nothing
+// every database refuses writes from then on (RefuseDatabaseWrites), the last word whatever a
+// window does, and the windows store nothing (EndStoresNothing).
 void UnloadAll(EndStores stores = EndStores::Values);
 void SetWindowUnloader(std::function<void()> unloader);
 // True while UnloadAll runs, or while the main database closes under its windows (File >
 // Close and Reopen Database): windows go whatever they hold (a row that cannot be written is
 // told as not stored and given up).
 bool Unloading();
-// True from the moment an end decided to store nothing (EndStores::Nothing): a window that
-// would store its values on closing says on standard error which window, record and fields
-// were not stored, and stores nothing.
+// True from the moment an end decided to store nothing (EndStores::Nothing): a window's save
+// writes nothing and keeps what it holds, which the end names.
 bool EndStoresNothing();
-// Says on standard error what such an end did not store, for whoever reads it later: `where`
-// names the window and its record, `what` each field (or row) with the value it held.
-void TellNotStored(const QString &where, const QStringList &what);
 // Marks, while it lives, a span in which windows go whatever they hold.
 class UnloadingSpan
 {

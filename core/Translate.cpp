@@ -1,6 +1,7 @@
 #include "Translate.h"
 
 #include "MiscString.h"
+#include "ProcessLived.h"
 
 #include <QHash>
 
@@ -9,8 +10,8 @@ namespace {
 // English text (case-folded) -> translation. Keys compare without regard to letter case.
 QHash<QString, MiscString> &translationList()
 {
-    static QHash<QString, MiscString> list;
-    return list;
+    static const ProcessLived<QHash<QString, MiscString>> list;
+    return *list;
 }
 
 QString keyOf(const QString &english)

@@ -38,11 +38,12 @@ INSERT INTO StandardNotes (Name, NoteCategory, "Note", Cost) VALUES
 
 -- The switch gateway of the North Wing desks. pbxlink leaves its requests in the gateway's
 -- folder GW1 inside the data directory (scripts/make-demo.sh makes it); the path is taken
--- from the database file's own, so the demo works wherever it is made. Types and classes
--- are values of the gateway editor's lists; the customer number and the site are numbers.
+-- from the database's folder as the load names it (LoadFolder), so the demo works wherever it
+-- is made. Types and classes are values of the gateway editor's lists; the customer number
+-- and the site are numbers.
 INSERT INTO PbxGateway (InterfaceID, InterfaceDirectory, InterfaceType, BuildingArea, UserNumber, InClass, OutClass, SiteID)
-SELECT 'GW1', rtrim(file, replace(file, '/', '')) || 'GW1', 'Nortel M1', 'North Wing', '1000', 'UNR', 'TLD', '1'
-FROM pragma_database_list WHERE name = 'main';
+SELECT 'GW1', Folder || '/GW1', 'Nortel M1', 'North Wing', '1000', 'UNR', 'TLD', '1'
+FROM temp.LoadFolder;
 
 INSERT INTO PrintAttributes (Caption, PrintAttributes) VALUES ('Total', 1), ('Catering', 2), ('Cancelled', 8);
 

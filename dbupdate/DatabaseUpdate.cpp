@@ -5,13 +5,13 @@
 #include "Database.h"
 #include "Formats.h"
 #include "GuiMisc.h"
+#include "DataFolder.h"
 #include "HeldFolder.h"
 #include "NativePath.h"
 #include "Prompt.h"
 #include "Replacement.h"
 #include "Schema.h"
 #include "Settings.h"
-#include "Shutdown.h"
 #include "SiteFile.h"
 #include "SqlFailure.h"
 #include "SqliteConnection.h"
@@ -205,12 +205,10 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
     // The update renames and removes files of other users' programs, and its undo trusts
     // what lies in the folder: nothing of it runs in a folder that is no site's, and all of it
     // runs in the very folder judged, whatever the folder's path names later.
-    Result<UniqueFd> judged = CheckDataFolderHeld(m_fsDir);
-    Outcome held = judged ? holdFolder(judged.take()) : judged.outcome();
-    if (!held) {
+    const Result<DataFolder> judged = DataFolder::judge(m_fsDir);
+    if (!judged) {
         result.stoppedAt = QStringLiteral("Session Start");
-        result.reason = judged ? QStringLiteral("The data directory %1 cannot be opened (%2).").arg(dir(), held.reason())
-                               : held.reason();
+        result.reason = judged.reason();
         result.message = QStringLiteral("Data Update Stopped: %1 Nothing was changed.").arg(result.reason);
         // Started by hand, the person reads it where they typed as well: the folder may be one
         // this login cannot reach, where a new login mends it.
@@ -220,11 +218,15 @@ DatabaseUpdate::UpdateReport DatabaseUpdate::run()
         m_prompt.setBusy(false);
         return result;
     }
+    // A folder that was not there is not looked for again: the run stops at its log.
+    m_folder = judged->held();
+    if (m_folder)
+        m_fsDir = m_folder->path();
     reached(QStringLiteral("Data Folder Judged"));
     // A folder that was not there when it was judged is not looked for again.
     Outcome logOpen = Outcome::failed(SystemErrorText(ENOENT));
     Outcome locked = logOpen;
-    if (m_folder.isValid()) {
+    if (m_folder) {
         const QString logPath = dataFile(m_fsDir, QStringLiteral("dbmigrate.LOG"));
         logOpen = m_log.open(logPath, dir() + QFileInfo(logPath).fileName());
         locked = m_log.lockForRun(m_fsDir);
@@ -348,33 +350,20 @@ QString DatabaseUpdate::boxText(const QString &message) const
     return text;
 }
 
-Outcome DatabaseUpdate::holdFolder(UniqueFd folder)
-{
-    // A folder that was not there is not looked for again: the run stops at its log.
-    if (!folder.isValid())
-        return Outcome::done();
-    Result<HeldFolder> held = HeldFolder::hold(std::move(folder));
-    if (!held)
-        return held.outcome();
-    m_folder = held.take();
-    m_fsDir = m_folder.path();
-    return Outcome::done();
-}
-
 QString DatabaseUpdate::shown(const QString &text) const
 {
-    return m_folder.shown(text, dir());
+    return m_folder ? m_folder->shown(text, dir()) : text;
 }
 
 bool DatabaseUpdate::removeInFolder(const QString &path)
 {
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
-    return ::unlinkat(m_folder.fd(), name.constData(), 0) == 0 || errno == ENOENT;
+    return ::unlinkat(m_folder->fd(), name.constData(), 0) == 0 || errno == ENOENT;
 }
 
 Outcome DatabaseUpdate::renameInFolder(const QString &from, const QString &to)
 {
-    const int folder = m_folder.fd();
+    const int folder = m_folder->fd();
     return Replacement::renameNewAt(folder, QFile::encodeName(QFileInfo(from).fileName()), folder,
                                     QFile::encodeName(QFileInfo(to).fileName()));
 }
@@ -492,7 +481,7 @@ void DatabaseUpdate::runFirstInstallation()
     // replaces: a DKR.MDB put back at its name since it was looked for (moved away and back by a
     // member of the site, a copy restored) is the site's database, never to be taken by the
     // template.
-    const int folder = m_folder.fd();
+    const int folder = m_folder->fd();
     const QByteArray baseName = QFile::encodeName(QFileInfo(m_basePath).fileName());
     const QByteArray mdbName = QFile::encodeName(QFileInfo(m_mdbPath).fileName());
     struct stat base;
@@ -571,7 +560,7 @@ void DatabaseUpdate::runUpdate()
         m_log.event(QStringLiteral("Old DKR.BAK file Removal Started"));
         m_progress.showStep(QStringLiteral("Removing old DKR.BAK file"));
         m_progress.repaint();
-        if (::unlinkat(m_folder.fd(), QFile::encodeName(QFileInfo(m_bakPath).fileName()).constData(), 0) != 0) {
+        if (::unlinkat(m_folder->fd(), QFile::encodeName(QFileInfo(m_bakPath).fileName()).constData(), 0) != 0) {
             stop(QStringLiteral("Removing old DKR.BAK file"),
                  QStringLiteral("The old DKR.BAK cannot be removed: %1.").arg(SystemErrorText(errno)));
             return;
@@ -705,7 +694,7 @@ bool DatabaseUpdate::lockOldDatabase()
     // turns out not to be fit for the update.
     const Database::Journal journal = usesWriteAheadLog(m_mdbPath) ? Database::Journal::Wal
                                                                    : Database::Journal::Rollback;
-    Result<std::unique_ptr<Database>> opened = Database::open(m_mdbPath, journal);
+    Result<std::unique_ptr<Database>> opened = Database::open(m_folder, QFileInfo(m_mdbPath).fileName(), journal);
     if (!opened) {
         if (opened.outcome().number() == ErrorNumber::Busy)
             stop(where, inUse);
@@ -760,7 +749,7 @@ void DatabaseUpdate::moveWaitingLogEntries()
     if (entries == 0)
         return;
     m_log.event(QStringLiteral("Moving Waiting Log Entries Started"));
-    if (const Outcome moved = ActionLog::moveWaiting(*m_lock, dataFile(m_fsDir, QStringLiteral("DKRLOG.MDB"))); !moved) {
+    if (const Outcome moved = ActionLog::moveWaiting(*m_lock); !moved) {
         m_logEntriesLeft = true;
         fail(QStringLiteral("%1 action-log entries waiting in DKR.MDB were not moved to DKRLOG.MDB, "
                             "so they wait in the new DKR.MDB: %2")
@@ -786,7 +775,7 @@ Outcome DatabaseUpdate::settleSideFiles(const QString &path)
     if (!wal.exists() || wal.size() == 0)
         return Outcome::done();
     // A write-ahead log with content holds part of the data: fold it into the file first.
-    Result<std::unique_ptr<Database>> db = Database::open(path);
+    Result<std::unique_ptr<Database>> db = Database::open(m_folder, QFileInfo(path).fileName());
     if (!db)
         return db.outcome();
     if (const Result<DbChange> folded = (*db)->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); !folded)
@@ -826,7 +815,7 @@ bool DatabaseUpdate::prepareTemplateCopy()
     m_templateCopy = *copied;
     // In the journal mode the new database is written in (openDatabases), so that putting it
     // to use changes nothing in the file that the marker records.
-    Result<std::unique_ptr<Database>> opened = Database::open(m_templateCopy, Database::Journal::Wal);
+    Result<std::unique_ptr<Database>> opened = Database::open(m_folder, QFileInfo(m_templateCopy).fileName(), Database::Journal::Wal);
     bool usable = opened.hasValue();
     QString problem = opened.reason();
     if (usable) {
@@ -886,12 +875,18 @@ bool DatabaseUpdate::swapFiles()
         stop(where, QStringLiteral("Old side files of DKR.MDB cannot be removed."));
         return false;
     }
-    // The new database is the site's as the old one was, whoever runs the update.
+    // The new database is the site's as the old one was, whoever runs the update. The name was
+    // just made free: a DKR.MDB there now was put there since, and stays.
     if (const Outcome placed = Replacement::putInPlace(m_templateCopy, m_mdbPath, m_bakPath); !placed) {
-        stop(where, QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: %1.").arg(placed.reason()));
+        stop(where, placed.isRefused()
+                        ? QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: a DKR.MDB was put in %1 "
+                                         "while dbmigrate ran, by another program or user; it is kept.")
+                              .arg(dir())
+                        : QStringLiteral("The copy of DKRBASE.MDB cannot be named DKR.MDB: %1.").arg(placed.reason()));
         return false;
     }
     m_templateCopy.clear();
+    m_ownDatabase = true;
     if (!syncDataDirectory(where))
         return false;
     reached(QStringLiteral("Template In Place"));
@@ -905,7 +900,7 @@ bool DatabaseUpdate::swapFiles()
 bool DatabaseUpdate::openDatabases()
 {
     m_log.event(QStringLiteral("Opening DKR.BAK Started"));
-    Result<std::unique_ptr<Database>> old = Database::open(m_bakPath, Database::Journal::Rollback);
+    Result<std::unique_ptr<Database>> old = Database::open(m_folder, QFileInfo(m_bakPath).fileName(), Database::Journal::Rollback);
     if (!old) {
         stop(QStringLiteral("Opening DKR.BAK"), QStringLiteral("DKR.BAK cannot be opened: %1").arg(old.reason()));
         return false;
@@ -925,7 +920,7 @@ bool DatabaseUpdate::openDatabases()
     // of the template that the marker records until then, and a run killed meanwhile is
     // undone. Where the log cannot be had the file is written in place; a run killed then
     // leaves a DKR.MDB the marker does not name, which the next run leaves alone and tells.
-    Result<std::unique_ptr<Database>> fresh = Database::open(m_mdbPath, Database::Journal::Wal);
+    Result<std::unique_ptr<Database>> fresh = Database::open(m_folder, QFileInfo(m_mdbPath).fileName(), Database::Journal::Wal);
     if (!fresh) {
         stop(QStringLiteral("Opening DKR.MDB"), QStringLiteral("DKR.MDB cannot be opened: %1").arg(fresh.reason()));
         return false;
@@ -965,13 +960,19 @@ void DatabaseUpdate::closeDatabases()
 void DatabaseUpdate::restoreOldDatabase()
 {
     m_log.event(QStringLiteral("Restoring DKR.BAK as DKR.MDB Started"));
-    if (!removeInFolder(m_mdbPath)) {
-        fail(QStringLiteral("The incomplete DKR.MDB cannot be removed: %1.").arg(SystemErrorText(errno)));
-        return;
+    // Only the update's own DKR.MDB goes: a file put at the name before the update's copy took
+    // it is another program's or user's, and stays with its side files (the rename below then
+    // keeps DKR.BAK too).
+    if (m_ownDatabase) {
+        if (!removeInFolder(m_mdbPath)) {
+            fail(QStringLiteral("The incomplete DKR.MDB cannot be removed: %1.").arg(SystemErrorText(errno)));
+            return;
+        }
+        // The incomplete file's write-ahead log must not be laid over the old database.
+        if (!removeSideFiles(m_mdbPath))
+            return;
+        m_ownDatabase = false;
     }
-    // The incomplete file's write-ahead log must not be laid over the old database.
-    if (!removeSideFiles(m_mdbPath))
-        return;
     reached(QStringLiteral("Incomplete DKR.MDB Removed"));
     // The name was just made free: a DKR.MDB there now was put there since, and stays.
     if (const Outcome renamed = renameInFolder(m_bakPath, m_mdbPath); !renamed) {
@@ -981,7 +982,7 @@ void DatabaseUpdate::restoreOldDatabase()
                                  : QStringLiteral("DKR.BAK cannot be renamed to DKR.MDB: %1.").arg(renamed.reason()));
         return;
     }
-    if (const Outcome synced = Replacement::syncFolderAt(m_folder.fd()); !synced) {
+    if (const Outcome synced = Replacement::syncFolderAt(m_folder->fd()); !synced) {
         fail(QStringLiteral("The data directory cannot be written to the disk: %1.").arg(synced.reason()));
         return;
     }
@@ -1042,7 +1043,7 @@ bool DatabaseUpdate::removeMarker()
 bool DatabaseUpdate::syncDataDirectory(const QString &where)
 {
     // A rename is only safe from a power failure once the folder is on the disk.
-    const Outcome synced = Replacement::syncFolderAt(m_folder.fd());
+    const Outcome synced = Replacement::syncFolderAt(m_folder->fd());
     if (synced)
         return true;
     stop(where, QStringLiteral("The data directory cannot be written to the disk: %1.").arg(synced.reason()));
@@ -1125,6 +1126,8 @@ void DatabaseUpdate::recoverInterruptedUpdate()
         }
         m_progress.showStep(QStringLiteral("Restoring DKR.BAK as DKR.MDB"));
         m_progress.repaint();
+        // The marker named the DKR.MDB found as the interrupted run's own (or there is none).
+        m_ownDatabase = found;
         restoreOldDatabase();
         if (!m_restored) {
             stop(where, QStringLiteral("DKR.BAK cannot be put back as DKR.MDB."));

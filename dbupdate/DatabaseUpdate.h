@@ -59,7 +59,7 @@ class UpdateProgress;
 // hand.
 // One run at a time works on a data directory (a lock on the folder, UpdateLog::lockForRun).
 //
-// The run works in the very folder it judged (CheckDataFolderHeld), never in whatever the
+// The run works in the very folder it judged (DataFolder), never in whatever the
 // folder's path names later: a member of the site may put a link to another folder in the data
 // folder's place while the run goes on. Every file of the run (the log, the lock, the marker,
 // the databases and their side files, the template's copy) is made, renamed, removed and opened
@@ -178,9 +178,6 @@ private:
     // after a separator, never inside a folder's name.
     QString boxText(const QString &message) const;
     bool interruptedUpdateFound() const;
-    // Works in the folder open at `folder` from now on (m_fsDir); Failed where its name through
-    // the descriptor cannot be had (HeldFolder).
-    Outcome holdFolder(UniqueFd folder);
     // `text` with the folder's name through its descriptor given as the folder was typed.
     QString shown(const QString &text) const;
     // Removes the file of the data directory at `path` (a name in it) through the descriptor;
@@ -303,7 +300,8 @@ private:
     // The data directory as the file system takes it: as typed until it is judged, then the
     // name that resolves through m_folder (/proc/self/fd/N/).
     QString m_fsDir;
-    HeldFolder m_folder; // the data directory as it was judged
+    // The data directory as it was judged (DataFolder); null where it was not there.
+    std::shared_ptr<const HeldFolder> m_folder;
 
     UpdateLog m_log;
     int m_exceptions = 0;
@@ -319,6 +317,7 @@ private:
     QString m_basePath;
     QString m_templateCopy;
     bool m_swapped = false;
+    bool m_ownDatabase = false; // DKR.MDB is this update's: its copy of the template, or the marker's run's
     bool m_restored = false;
     bool m_firstInstallation = false;
     bool m_cancelled = false;

@@ -6,6 +6,7 @@
 #include "NativePath.h"
 #include "Replacement.h"
 #include "Settings.h"
+#include "UserDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>

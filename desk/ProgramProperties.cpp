@@ -53,24 +53,15 @@ ProgramProperties ProgramProperties::read()
 
 Outcome ProgramProperties::write() const
 {
-    const struct
-    {
-        const SettingKey &setting;
-        QString value;
-    } entries[] = {
-        {SettingKeys::DatabaseLookback, lookback},
-        {SettingKeys::DatabasePartDays, flagText(partDays)},
-        {SettingKeys::ExtendedDefaultStart, QString::number(defaultStart)},
-        {SettingKeys::ExtendedDefaultEnd, QString::number(defaultEnd)},
-        {SettingKeys::DatabaseComments, flagText(comments)},
-        {SettingKeys::ExtendedShowCancelHistory, flagText(showCancelHistory)},
-        {SettingKeys::DatabaseLogging, flagText(logging)},
-    };
-    for (const auto &entry : entries) {
-        if (const Outcome written = SaveSetting(entry.setting, entry.value); !written)
-            return written;
-    }
-    return Outcome::done();
+    return SettingsWrite::userStore(QLatin1String(SettingKeys::DatabaseLookback.app))
+        .set(SettingKeys::DatabaseLookback, lookback)
+        .set(SettingKeys::DatabasePartDays, flagText(partDays))
+        .set(SettingKeys::ExtendedDefaultStart, QString::number(defaultStart))
+        .set(SettingKeys::ExtendedDefaultEnd, QString::number(defaultEnd))
+        .set(SettingKeys::DatabaseComments, flagText(comments))
+        .set(SettingKeys::ExtendedShowCancelHistory, flagText(showCancelHistory))
+        .set(SettingKeys::DatabaseLogging, flagText(logging))
+        .write();
 }
 
 QString ProgramProperties::hourText(int hour)

@@ -25,8 +25,8 @@ public:
     // "Comments", "Logging" and "ShowCancelHistory" for any non-zero number (another writer
     // stores true as -1).
     static ProgramProperties read();
-    // Writes all seven keys, unchanged ones too, booleans as "0" or "1". Stops at the first
-    // key that cannot be written: Failed, with why.
+    // Writes all seven keys, unchanged ones too, booleans as "0" or "1", in one write: all
+    // of them, or, Failed with why, none.
     Outcome write() const;
 
     // An hour of the day as "h a/p": 0 "12 a", 9 "9 a", 12 "12 p", 13 "1 p", 24 "12 a".

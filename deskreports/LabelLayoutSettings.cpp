@@ -121,23 +121,33 @@ LabelLayout::Font LabelLayoutSettings::font(Text text)
 Outcome LabelLayoutSettings::saveFont(Text text, const LabelLayout::Font &font)
 {
     const Keys::FontKeys &keys = fontKeys(text);
-    const std::pair<const SettingKey &, QString> values[] = {
-        {keys.face, font.face},
-        {keys.bold, flagText(font.bold)},
-        {keys.size, QString::number(float(font.size), 'g', 7)},
-        {keys.italic, flagText(font.italic)},
-        {keys.underline, flagText(font.underline)},
-    };
-    for (const auto &[key, value] : values) {
-        if (const Outcome saved = SaveSetting(key, value); !saved)
-            return saved;
-    }
-    return Outcome::done();
+    return SettingsWrite::userStore(QLatin1String(keys.face.app))
+        .set(keys.face, font.face)
+        .set(keys.bold, flagText(font.bold))
+        .set(keys.size, QString::number(float(font.size), 'g', 7))
+        .set(keys.italic, flagText(font.italic))
+        .set(keys.underline, flagText(font.underline))
+        .write();
 }
 
 Outcome LabelLayoutSettings::saveFace(Text text, const QString &face)
 {
     return SaveSetting(fontKeys(text).face, face);
+}
+
+Outcome LabelLayoutSettings::saveShown(const std::array<QString, 6> &lengths, const QString &nameFace)
+{
+    // In the order the window shows them: the label's size, the name, the event name.
+    const auto length = [&lengths](Length l) { return lengths[std::size_t(l)]; };
+    return SettingsWrite::userStore(QLatin1String(Keys::Width.app))
+        .set(Keys::Width, length(Width))
+        .set(Keys::Height, length(Height))
+        .set(Keys::NameFont.face, nameFace)
+        .set(Keys::NameX, length(NameX))
+        .set(Keys::NameY, length(NameY))
+        .set(Keys::DescriptionX, length(DescriptionX))
+        .set(Keys::DescriptionY, length(DescriptionY))
+        .write();
 }
 
 double LabelLayoutSettings::inches(const QString &text)

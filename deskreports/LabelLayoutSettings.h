@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // Where the badge layout is kept (the per-user store, section "AttendeeLabels") and the rules
@@ -36,9 +37,13 @@ public:
     static Outcome saveLength(Length length, const QString &text);
     // The stored font of a text; a missing flag counts as true.
     static LabelLayout::Font font(Text text);
-    // Writes face, bold, size, italic and underline, in this order.
+    // Writes face, bold, size, italic and underline, in this order, in one write: all five or
+    // none.
     static Outcome saveFont(Text text, const LabelLayout::Font &font);
     static Outcome saveFace(Text text, const QString &face);
+    // What the layout window writes back as it shows the store: every length (by Length) and
+    // the name's face, in one write, all or none.
+    static Outcome saveShown(const std::array<QString, 6> &lengths, const QString &nameFace);
 
     // A length text as a number of inches; 0 for text that is not a number.
     static double inches(const QString &text);

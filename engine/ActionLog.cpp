@@ -1,10 +1,12 @@
 #include "ActionLog.h"
 
 #include "AppControl.h"
+#include "DataFolder.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "Prompt.h"
 #include "PreparedStatement.h"
+#include "ProcessLived.h"
 #include "Schema.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -26,12 +28,12 @@ const QString kNoComment = QStringLiteral("<none>");
 constexpr int kMaxNameQuestions = 50;
 // The fields of table Log an entry carries, the same in LogPending, in the order the
 // statements below name them.
-const QStringList kLogColumns{
+const ProcessLived<const QStringList> kLogColumns(new QStringList{
     QStringLiteral("Date"), QStringLiteral("User"), QStringLiteral("Change"), QStringLiteral("Comment"),
     QStringLiteral("ID"), QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("Name"),
     QStringLiteral("Asset"), QStringLiteral("EventType"), QStringLiteral("LastName"), QStringLiteral("FirstName"),
     QStringLiteral("Organization"), QStringLiteral("Area"), QStringLiteral("Code1"), QStringLiteral("Link"),
-    QStringLiteral("Attendees"), QStringLiteral("Permanent")};
+    QStringLiteral("Attendees"), QStringLiteral("Permanent")});
 constexpr int kLogColumnCount = 18;
 
 enum class Listed {
@@ -45,8 +47,8 @@ QString logColumnList(Listed listed, quint32 present = ~0u)
     QStringList names;
     for (int i = 0; i < kLogColumnCount; ++i) {
         if (present & (1u << i))
-            names.append(listed == Listed::Columns ? QuotedIdentifier(kLogColumns.at(i))
-                                                   : QLatin1Char(':') + kLogColumns.at(i));
+            names.append(listed == Listed::Columns ? QuotedIdentifier(kLogColumns->at(i))
+                                                   : QLatin1Char(':') + kLogColumns->at(i));
     }
     return names.join(QStringLiteral(", "));
 }
@@ -54,15 +56,16 @@ QString logColumnList(Listed listed, quint32 present = ~0u)
 // The statements of the queue, each kept prepared by its connection and bound by position. The
 // columns are named, never "*": a statement that reads "*" is prepared afresh on every run.
 // Staging runs while the change holds the database's write lock, so it is one statement.
-const QString kStageSql = QStringLiteral("INSERT INTO LogPending (Nonce, %1) VALUES (:Nonce, %2)")
-                              .arg(logColumnList(Listed::Columns), logColumnList(Listed::Parameters));
+const ProcessLived<const QString> kStageSql(
+    new QString(QStringLiteral("INSERT INTO LogPending (Nonce, %1) VALUES (:Nonce, %2)")
+                    .arg(logColumnList(Listed::Columns), logColumnList(Listed::Parameters))));
 const QString kAnyWaitingSql = QStringLiteral("SELECT 1 FROM LogPending LIMIT 1");
 const QString kMarkerSql = QStringLiteral("SELECT PendingID, Nonce FROM LogMoved WHERE Slot = 1");
 const QString kMarkedWaitingSql = QStringLiteral("SELECT 1 FROM LogPending WHERE PendingID = :id AND Nonce = :nonce");
 // The entries after the last one moved; the log's fields follow the first three columns.
-const QString kWaitingSql =
+const ProcessLived<const QString> kWaitingSql(new QString(
     QStringLiteral("SELECT PendingID, Nonce, GivenUp, %1 FROM LogPending WHERE PendingID > :moved ORDER BY PendingID")
-        .arg(logColumnList(Listed::Columns));
+        .arg(logColumnList(Listed::Columns))));
 constexpr int kWaitingLogColumn = 3;
 const QString kMarkSql =
     QStringLiteral("INSERT OR REPLACE INTO LogMoved (Slot, PendingID, Nonce) VALUES (1, :id, :nonce)");
@@ -114,6 +117,8 @@ ActionLog::~ActionLog() = default;
 
 QString ActionLog::path() const
 {
+    if (m_db)
+        return m_db->path();
     return m_path.isEmpty() ? DataFile(kLogFile) : m_path;
 }
 
@@ -179,7 +184,7 @@ Result<qint64> ActionLog::stage(Database &main, const Entry &entry)
         m_stagingOn = &main;
     }
     const ReservationData &v = entry.values;
-    PreparedStatement q = main.prepared(kStageSql);
+    PreparedStatement q = main.prepared(*kStageSql);
     // Bound by position, in the statement's order. The nonce tells this entry from one given the
     // same number by a database restored or replaced after the log moved it; an empty text stays
     // unset.
@@ -224,7 +229,7 @@ Outcome ActionLog::move(Database &main, bool mayAsk)
             return Outcome::done();
     }
     const bool opening = !m_db;
-    if (const Outcome opened = opening ? open(mayAsk, journalOf(main)) : Outcome::done(); !opened)
+    if (const Outcome opened = opening ? open(mayAsk, main) : Outcome::done(); !opened)
         return opened;
     // A log made before LogMoved gets it once, when its connection is opened; should that
     // fail, the next move opens the log again and tries once more.
@@ -237,10 +242,9 @@ Outcome ActionLog::move(Database &main, bool mayAsk)
     return moveInto(*m_db, main);
 }
 
-Outcome ActionLog::moveWaiting(Database &main, const QString &logPath)
+Outcome ActionLog::moveWaiting(Database &main)
 {
     ActionLog log([](const QString &text) { return text; });
-    log.setPath(logPath);
     return log.move(main, false);
 }
 
@@ -281,7 +285,7 @@ Outcome ActionLog::moveInto(Database &log, Database &main)
         // it is read, its cells as SQLite holds them straight from one statement into the other.
         last = moved;
         qint64 lastNonce = 0;
-        PreparedStatement entries = main.prepared(kWaitingSql);
+        PreparedStatement entries = main.prepared(*kWaitingSql);
         entries.bind(0, moved);
         while (entries.next()) {
             last = entries.integer(0);
@@ -340,13 +344,15 @@ Outcome ActionLog::giveUp(Database &main, const QList<qint64> &pending)
     return tx.commit();
 }
 
-Outcome ActionLog::open(bool mayAsk, Database::Journal journal)
+Outcome ActionLog::open(bool mayAsk, Database &main)
 {
     if (m_db)
         return Outcome::done();
-    const QString path = this->path();
+    const Database::Journal journal = journalOf(main);
     for (;;) {
-        Result<std::unique_ptr<Database>> opened = Database::open(path, journal);
+        const Result<DataFolder> folder = DataFolder::beside(main, DataDirectory());
+        m_path = folder ? folder->shownPath(kLogFile) : DataFile(kLogFile);
+        Result<std::unique_ptr<Database>> opened = OpenDatabaseIn(folder, kLogFile, journal);
         if (opened) {
             m_db = opened.take();
             return Outcome::done();
@@ -361,7 +367,7 @@ Outcome ActionLog::open(bool mayAsk, Database::Journal journal)
         const Outcome ending = Outcome::refused(kLogFilePrefix + QStringLiteral("could not be opened"));
         if (error.number() == ErrorNumber::Damaged) {
             const Outcome repaired =
-                AskAndRepair(path, kLogFilePrefix + m_translate(QStringLiteral(" appears to be corrupted, attempt to repair?")),
+                AskAndRepair(*folder, kLogFile, kLogFilePrefix + m_translate(QStringLiteral(" appears to be corrupted, attempt to repair?")),
                              kLogFilePrefix + m_translate(QStringLiteral("cannot be opened exclusively")), Prompt::Critical);
             if (repaired)
                 continue;

@@ -41,9 +41,8 @@ public:
     ActionLog(const ActionLog &) = delete;
     ActionLog &operator=(const ActionLog &) = delete;
 
-    // Path of the log's database; empty means DKRLOG.MDB of the data directory.
-    void setPath(const QString &path) { m_path = path; }
-    // The log's database: the path set, else DKRLOG.MDB of the data directory.
+    // The log's database as the user knows it: DKRLOG.MDB beside the database whose changes it
+    // holds (see open()).
     QString path() const;
     // What a box about the log says once a change is stored and the log did not take its entry:
     // the change is stored, its entry waits, and the log's file.
@@ -69,20 +68,22 @@ public:
     // opened without asking anyone or cannot be written (the entries then wait); Refused when the
     // log could not be opened and the user was told (the program is then ending).
     Outcome move(Database &main, bool mayAsk);
-    // The same from a connection of its own to the log at `logPath` (empty: DKRLOG.MDB of the data
-    // directory), asking nobody: once a transaction around a change has committed.
-    static Outcome moveWaiting(Database &main, const QString &logPath);
+    // The same from a connection of its own to the log, asking nobody: once a transaction around
+    // a change has committed.
+    static Outcome moveWaiting(Database &main);
     // Gives the entries `pending` of `main` up: their changes stay stored without them, and the
     // next move removes them unwritten.
     static Outcome giveUp(Database &main, const QList<qint64> &pending);
 
 private:
-    // Opens the log with the journal `journal` of the database whose changes it logs.
-    Outcome open(bool mayAsk, Database::Journal journal);
+    // Opens the log of `main` with the journal main has: DKRLOG.MDB in the folder main was
+    // opened through, judged for main's use (the log goes with the changes it holds), or, for a
+    // database opened by its path (a tool's, a test's), in the data folder judged now.
+    Outcome open(bool mayAsk, Database &main);
     static Outcome moveInto(Database &log, Database &main);
 
     std::function<QString(const QString &)> m_translate;
-    QString m_path;
+    QString m_path; // the log as the last open named it
     std::unique_ptr<Database> m_db;
     // The connection LogPending was last made sure of (made when missing).
     const Database *m_stagingOn = nullptr;

@@ -5,6 +5,7 @@
 #include "DateValue.h"
 #include "ErrorBox.h"
 #include "FieldText.h"
+#include "Formats.h"
 #include "Translate.h"
 #include "PreparedStatement.h"
 #include "Prompt.h"
@@ -602,14 +603,52 @@ Outcome Reservation::askLogName(const QString &caller)
     const ScopedText task(m_task, QStringLiteral("Log File"));
     if (!logIsOn(caller))
         return Outcome::done();
-    if (interactive())
+    if (interactive()) {
+        HeldValues::Holder held;
+        holdWhileAsked(held, caller);
         m_log.askName();
+    }
     if (m_log.userName().isEmpty())
         return Outcome::refused(kNoLogName);
     return Outcome::done();
 }
 
-Outcome Reservation::prepareLog(const QString &action, const QString &caller, const std::function<Outcome()> &beforeName)
+void Reservation::holdWhileAsked(HeldValues::Holder &held, const QString &action)
+{
+    QStringList values;
+    const auto add = [&](const QString &field, const QString &value) {
+        if (!value.isEmpty())
+            values.append(tr(field) + QStringLiteral(" \"") + value + QLatin1Char('"'));
+    };
+    add(QStringLiteral("Name"), m_data.name);
+    add(QStringLiteral("Person"), m_data.lastName.isEmpty() && m_data.firstName.isEmpty()
+                                      ? QString()
+                                      : m_data.lastName + QStringLiteral(", ") + m_data.firstName);
+    add(QStringLiteral("Location"), strAssetName());
+    add(QStringLiteral("From"), m_data.start.isValid() ? GeneralDate(m_data.start) : QString());
+    add(QStringLiteral("Until"), m_data.end.isValid() ? GeneralDate(m_data.end) : QString());
+    held.hold(tr(QStringLiteral("the reservation (%1)")).arg(action), values);
+    held.setLeft(tr(QStringLiteral("It was waiting for the name for its action log entry, and a reservation is "
+                                   "stored only with its log entry.")));
+}
+
+void Reservation::prepareLog(const QString &action, const QString &caller)
+{
+    // Without a check before the name nothing here refuses.
+    askForLog(action, caller, {});
+}
+
+Outcome Reservation::prepareAddLog(const QString &action, const std::function<Outcome()> &checks)
+{
+    if (const Outcome asked = askForLog(action, QStringLiteral("Add"), checks); !asked)
+        return asked;
+    // A person stands at the program: the add is logged under their name, or not made.
+    if (m_logging && interactive() && m_log.userName().isEmpty())
+        return Outcome::refused(kNoLogName);
+    return Outcome::done();
+}
+
+Outcome Reservation::askForLog(const QString &action, const QString &caller, const std::function<Outcome()> &beforeName)
 {
     m_logging = false;
     m_logStaged.clear();
@@ -628,16 +667,13 @@ Outcome Reservation::prepareLog(const QString &action, const QString &caller, co
         if (const Outcome checked = beforeName(); !checked)
             return checked;
     }
+    HeldValues::Holder held;
+    holdWhileAsked(held, action);
     const Outcome asked = runReported(kLogWrite, [&]() -> Outcome {
         const Outcome answered = m_log.ask(action, true);
         return answered.isFailed() ? dbFailed(answered) : answered;
     });
     m_logging = asked.isDone();
-    // A person stands at the program: the change is logged under their name. An add, which
-    // can still be left undone, is refused without one; the other operations log what they
-    // change in any case.
-    if (m_logging && m_log.userName().isEmpty())
-        return Outcome::refused(kNoLogName);
     return Outcome::done();
 }
 

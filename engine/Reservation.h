@@ -2,6 +2,7 @@
 
 #include "ActionLog.h"
 #include "Database.h"
+#include "HeldValues.h"
 #include "Outcome.h"
 #include "Prompt.h"
 #include "ReservationData.h"
@@ -60,8 +61,6 @@ public:
     void setTranslator(std::function<QString(const QString &)> translate) { m_translate = std::move(translate); }
     // Asset number to name, for a program that keeps its own list of locations.
     void setAssetNameLookup(std::function<QString(int)> lookup) { m_assetNameLookup = std::move(lookup); }
-    // Path of the action log's database; empty means DKRLOG.MDB of the data directory.
-    void setLogDatabasePath(const QString &path) { m_log.setPath(path); }
     // Where the telephone build hands its failures (it shows none).
     void setErrorSink(std::function<void(const Failure &)> sink) { m_errorSink = std::move(sink); }
     // Called with each task text as an operation reaches the step (progress display, tests).
@@ -287,15 +286,24 @@ private:
     QDateTime neighbour(const QString &sql, const QDateTime &from, int yearsWithout);
 
     // The action log of an operation: before its transaction, whether it logs and what the
-    // user adds (`caller` is the procedure a setting that is no number is reported under;
-    // `beforeName`, when given, runs before the user is asked their name, and its refusal
-    // ends the operation unasked; Refused with kNoLogName too when the user was asked and gave
-    // no name); in it, each entry (false, with the failure recorded, when it cannot be
-    // written); after its commit, the entries moved into the log.
-    Outcome prepareLog(const QString &action, const QString &caller,
-                       const std::function<Outcome()> &beforeName = {});
+    // user adds (`caller` is the procedure a setting that is no number is reported under); in
+    // it, each entry (false, with the failure recorded, when it cannot be written); after its
+    // commit, the entries moved into the log.
+    // A change, a copy or a removal logs what it changes in any case, under the name the user
+    // gave or under none: nothing the user answers here stops it.
+    void prepareLog(const QString &action, const QString &caller);
+    // An add's: `checks` run before the user is asked their name, and their refusal ends the add
+    // unasked; Refused with kNoLogName when the user was asked and gave no name, as an add, not
+    // yet made, can still be left undone.
+    Outcome prepareAddLog(const QString &action, const std::function<Outcome()> &checks);
+    // What both share: whether the log is on, the name and comment asked; Done, or the refusal
+    // of `beforeName` (when given), which runs before the user is asked their name.
+    Outcome askForLog(const QString &action, const QString &caller, const std::function<Outcome()> &beforeName);
     // Whether Database/Logging is on; a setting that is no number is reported under `caller`.
     bool logIsOn(const QString &caller);
+    // While a person is asked the name (and comment) for the log, the change waits for it, and
+    // is stored only with its entry: `held` tells an end at once what waits, under `action`.
+    void holdWhileAsked(HeldValues::Holder &held, const QString &action);
     bool logAction(const QString &action);
     void finishLog();
     // Moves the entries waiting in the database into the log, with the "Log Write" box.

@@ -20,7 +20,7 @@ Result<int> Reservation::Add()
     const auto checks = [this] {
         return runReported(QStringLiteral("Add"), [this] { return checkAdd(); });
     };
-    if (const Outcome checked = prepareLog(action, QStringLiteral("Add"), checks); !checked)
+    if (const Outcome checked = prepareAddLog(action, checks); !checked)
         return checked;
     const Outcome added = runReported(QStringLiteral("Add"), [&]() -> Outcome {
         // A retry starts from the record as the caller left it.

@@ -10,7 +10,7 @@ Outcome Reservation::Delete()
     // A number of 0 or below is no stored reservation; rows whose Link is 0 belong to none.
     if (m_data.id <= 0)
         return Outcome::refused(kNotStored);
-    (void)prepareLog(tr(QStringLiteral("Delete")), QStringLiteral("Delete"));
+    prepareLog(tr(QStringLiteral("Delete")), QStringLiteral("Delete"));
     if (Aborting())
         return endingFailure();
     m_failure = {};
@@ -80,7 +80,7 @@ Result<int> Reservation::Copy()
     const QString assetName = m_assetName;
     int newId = 0;
     // One comment for every row the copy adds.
-    (void)prepareLog(tr(QStringLiteral("Add")), QStringLiteral("Add"));
+    prepareLog(tr(QStringLiteral("Add")), QStringLiteral("Add"));
     const Outcome copied = runReported(QStringLiteral("Copy"), [&]() -> Outcome {
         // Each attempt starts from the record as the caller left it.
         m_data = before;

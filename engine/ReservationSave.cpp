@@ -21,7 +21,7 @@ Outcome Reservation::Save()
     const bool moving =
         m_placement.known
         && placement(m_data.start, m_data.end, m_data.asset, m_placement.link) != m_placement;
-    (void)prepareLog(tr(moving ? QStringLiteral("Moved") : QStringLiteral("Changed")), QStringLiteral("Save"));
+    prepareLog(tr(moving ? QStringLiteral("Moved") : QStringLiteral("Changed")), QStringLiteral("Save"));
     bool moved = false;
     const Outcome saved = runReported(QStringLiteral("Save"), [&]() -> Outcome {
         m_refusalToShow.clear();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 // The scripts are compiled into this static library; referencing the resource's
 // initialiser keeps the linker from dropping it.
@@ -115,31 +116,46 @@ Outcome createDatabase(const QString &path, Kind kind)
     return ran;
 }
 
-Outcome loadScript(const QString &databasePath, const QString &scriptPath, const QDateTime &now)
+Outcome loadScript(Database &db, const QString &scriptPath, const QDateTime &now)
 {
     QFile file(scriptPath);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome::failed(QStringLiteral("Cannot read %1: %2").arg(scriptPath, file.errorString()),
                                ErrorNumber::Generic);
     const QString sql = QString::fromUtf8(file.readAll());
-    Result<std::unique_ptr<Database>> opened = Database::open(databasePath);
-    if (!opened)
-        return opened.outcome();
-    Database &db = **opened;
     Transaction transaction(db);
     if (!transaction.isActive())
         return transaction.begun();
-    // A temporary table: it goes with the connection and is never part of the file.
-    if (const Result<DbChange> made = db.execute(QStringLiteral("CREATE TEMP TABLE LoadTime (Now TEXT NOT NULL)")); !made)
-        return made.outcome();
-    if (const Result<DbChange> set = db.execute(QStringLiteral("INSERT INTO temp.LoadTime (Now) VALUES (:now)"), {{QStringLiteral("now"), now}});
-        !set)
-        return set.outcome();
+    // Temporary tables: they go with the connection and are never part of the file.
+    const QString folder = QFileInfo(db.path()).absolutePath();
+    for (const QString &step :
+         {QStringLiteral("CREATE TEMP TABLE LoadTime (Now TEXT NOT NULL)"),
+          QStringLiteral("INSERT INTO temp.LoadTime (Now) VALUES (:now)"),
+          QStringLiteral("CREATE TEMP TABLE LoadFolder (Folder TEXT NOT NULL)"),
+          QStringLiteral("INSERT INTO temp.LoadFolder (Folder) VALUES (:folder)")}) {
+        QVariantMap values;
+        if (step.contains(QLatin1String(":now")))
+            values.insert(QStringLiteral("now"), now);
+        if (step.contains(QLatin1String(":folder")))
+            values.insert(QStringLiteral("folder"), folder);
+        if (const Result<DbChange> done = db.execute(step, values); !done)
+            return done.outcome();
+    }
     if (const Outcome ran = db.execScript(sql); !ran)
         return ran;
-    if (const Result<DbChange> dropped = db.execute(QStringLiteral("DROP TABLE temp.LoadTime")); !dropped)
-        return dropped.outcome();
+    for (const char *table : {"LoadTime", "LoadFolder"}) {
+        if (const Result<DbChange> dropped = db.execute(QStringLiteral("DROP TABLE temp.") + QLatin1String(table)); !dropped)
+            return dropped.outcome();
+    }
     return transaction.commit();
+}
+
+Outcome loadScript(const QString &databasePath, const QString &scriptPath, const QDateTime &now)
+{
+    Result<std::unique_ptr<Database>> opened = Database::open(databasePath);
+    if (!opened)
+        return opened.outcome();
+    return loadScript(**opened, scriptPath, now);
 }
 
 Outcome loadScript(const QString &databasePath, const QString &scriptPath)

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+class Database;
+
 // The design of the system's databases: the SQL that makes each of them empty, and the
 // one place that creates them. Only the schema tool and test fixtures create databases;
 // every program opens the files that exist.
@@ -40,10 +42,13 @@ QString logMovedScript();
 Outcome createDatabase(const QString &path, Kind kind);
 
 // Runs the SQL script file `scriptPath` (statements ending with ";" at a line end) in the
-// existing database at `databasePath`, all or nothing. The script counts its dates from the
-// moment of the load, which it reads from the one-row table LoadTime (column Now, a local
-// wall-clock time in the stored form) that lasts as long as the script runs: `now`, or
-// without it the machine's clock.
+// open database `db`, all or nothing. The script counts its dates from the moment of the load,
+// which it reads from the one-row table LoadTime (column Now, a local wall-clock time in the
+// stored form), and finds the database's folder as the user knows it in the one-row table
+// LoadFolder (column Folder, without a separator at its end; SQLite's own name for the file may
+// reach it through a descriptor, /proc/self/fd/N/), both lasting as long as the script runs.
+Outcome loadScript(Database &db, const QString &scriptPath, const QDateTime &now);
+// The same in the existing database at `databasePath`: `now`, or without it the machine's clock.
 Outcome loadScript(const QString &databasePath, const QString &scriptPath, const QDateTime &now);
 Outcome loadScript(const QString &databasePath, const QString &scriptPath);
 

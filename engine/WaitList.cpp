@@ -1,6 +1,7 @@
 #include "WaitList.h"
 
 #include "Billing.h"
+#include "DataFolder.h"
 #include "DateValue.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
@@ -8,7 +9,6 @@
 #include "Translate.h"
 #include "Prompt.h"
 #include "RowValues.h"
-#include "Settings.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ Outcome notFound(const QString &text)
 
 WaitList::WaitList()
 {
-    Result<std::unique_ptr<Database>> opened = Database::open(DatabasePath());
+    Result<std::unique_ptr<Database>> opened = OpenDataDatabase();
     if (opened)
         m_own = opened.take();
     else

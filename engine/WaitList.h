@@ -25,7 +25,8 @@
 class WaitList
 {
 public:
-    // Opens a connection of its own to DatabasePath(); see isOpen() and opened().
+    // Opens a connection of its own to DKR.MDB of the data folder, judged for the open
+    // (OpenDataDatabase); see isOpen() and opened().
     WaitList();
     // Works on `db`, which the caller keeps open while the entry lives.
     explicit WaitList(Database &db);

@@ -105,7 +105,7 @@ Outcome AssetEntity::Delete(const AssetInfo &asset)
     });
     // The deletions' log entries were stored with the transaction: now they go to the log.
     if (result && ActionLog::isOn().valueOr(false))
-        (void)ActionLog::moveWaiting(m_db, QString());
+        (void)ActionLog::moveWaiting(m_db);
     if (result)
         EntityWindows::instance().recordDeleted(asset.Name(), QString(), EntityWindows::SelectLocation, number);
     return result;

@@ -2,6 +2,7 @@
 
 #include "LineUse.h"
 #include "Progress.h"
+#include "UserDatabase.h"
 
 #include <algorithm>
 
@@ -102,6 +103,9 @@ bool LineMonitor::isIdleCallBack(const VoiceService::InstanceInfo &info)
 
 LineMonitor::Tick LineMonitor::tick()
 {
+    // The lines judge their data folder at every call and check on answers of the user
+    // database renewed here, so that no caller waits on a slow directory service.
+    UserDatabase::instance().renew();
     Tick done;
     const QList<VoiceService::InstanceInfo> all = instances();
     for (const VoiceService::InstanceInfo &info : all) {

@@ -1,6 +1,5 @@
 #include "TelephonyOptions.h"
 
-#include "OutcomeContext.h"
 #include "Settings.h"
 #include "TeleValue.h"
 
@@ -148,15 +147,14 @@ QString TelephonyOptions::written(const Value &value)
 
 Outcome TelephonyOptions::save(bool toDkrIni) const
 {
+    SettingsWrite write = toDkrIni ? SettingsWrite::dkrIni() : SettingsWrite::userStore(QStringLiteral("DKR"));
     for (const Value &value : m_values) {
         const QString text = written(value);
         if (text.isNull())
             continue; // absent, no fixed default, left empty
-        const Outcome done = toDkrIni ? WriteDkrIni(value.setting.key, text) : SaveSetting(value.setting.key, text);
-        if (!done)
-            return InContext(done.asFailure(), TelephonySettings::Name(value.setting));
+        write.set(value.setting.key, text);
     }
-    return Outcome::done();
+    return write.write();
 }
 
 } // namespace Linewatch

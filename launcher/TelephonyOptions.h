@@ -33,10 +33,10 @@ public:
     // one); empty when there is none. The dialog shows the default meanwhile.
     QStringList unreadable() const;
 
-    // Writes every key to DKR.INI (`toDkrIni`) or to the per-user store of DKR. A key that
-    // is absent and has no fixed default (the alternate number) stays absent while it is
-    // left empty: the call-back line then calls the person's own extension. Stops at the
-    // first key that cannot be written and says which.
+    // Writes every key to DKR.INI (`toDkrIni`) or to the per-user store of DKR, in one write:
+    // all of them, or, failed with why, none. A key that is absent and has no fixed default
+    // (the alternate number) stays absent while it is left empty: the call-back line then
+    // calls the person's own extension.
     Outcome save(bool toDkrIni) const;
 
 private:

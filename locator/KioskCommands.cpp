@@ -2,6 +2,7 @@
 
 #include "AdministrativeHold.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "Database.h"
 #include "Formats.h"
 #include "KioskRules.h"
@@ -12,6 +13,8 @@
 #include "SearchProfileList.h"
 #include "Settings.h"
 #include "TimedMessage.h"
+
+#include <QDir>
 
 #include <optional>
 
@@ -65,6 +68,25 @@ void tell(const Refusal &refusal)
         timed(*refusal, 5);
 }
 
+// A refusal of the data folder names the folder, what is wrong and the remedy: long enough to
+// be read by whoever looks after the kiosk.
+constexpr int FolderRefusalSeconds = 20;
+
+void tellFolderRefused(const QString &refusal)
+{
+    TimedMessage::show(refusal, FolderRefusalSeconds);
+}
+
+// Why a command's database was not opened: the data folder's refusal where it was refused,
+// else `english` (nothing where that is empty).
+void tellNotOpened(const QString &folderRefused, const QString &english)
+{
+    if (!folderRefused.isEmpty())
+        tellFolderRefused(folderRefused);
+    else if (!english.isEmpty())
+        timed(english, 5);
+}
+
 // A booking the engine refused says why, as dkmain's dialog does (the room taken meanwhile,
 // closed at that hour); a failure was told in its own error box already.
 void tellNotAdded(const Outcome &outcome)
@@ -102,14 +124,25 @@ void KioskCommands::log(const QString &text) const
     m_log.write(text);
 }
 
-std::unique_ptr<Database> KioskCommands::openDatabase() const
+KioskCommands::Opened KioskCommands::openDatabase() const
 {
+    const Result<DataFolder> folder = m_model.judgeDataFolder();
+    if (!folder)
+        return {nullptr, folder.reason()};
     // A dialog begun before an update started writes nothing into a database that the
     // update is making or will put back.
-    if (AdministrativeHold::updating(DataDirectory()))
-        return nullptr;
-    Result<std::unique_ptr<Database>> opened = Database::open(DatabasePath());
-    return opened ? opened.take() : nullptr;
+    if (AdministrativeHold::updating(folder->folderPath()))
+        return {};
+    Result<std::unique_ptr<Database>> opened = folder->openDatabase(QStringLiteral("DKR.MDB"));
+    return {opened ? opened.take() : nullptr, QString()};
+}
+
+bool KioskCommands::folderServes() const
+{
+    const Result<DataFolder> folder = m_model.judgeDataFolder();
+    if (!folder)
+        tellFolderRefused(folder.reason());
+    return folder.hasValue();
 }
 
 std::unique_ptr<Reservation> KioskCommands::newReservation(Database &db) const
@@ -141,10 +174,11 @@ KioskCommands::Lookup KioskCommands::findPerson(Database &db, const QString &las
 int KioskCommands::ReserveFromProfile(LocatorItem &person, const QString &code, const QDateTime &end)
 {
     Busy busy;
-    std::unique_ptr<Database> db = openDatabase();
+    Opened opened = openDatabase();
+    std::unique_ptr<Database> db = std::move(opened.db);
     if (!db) {
         busy.release();
-        timed(QStringLiteral("Error Opening Database"), 5);
+        tellNotOpened(opened.folderRefused, QStringLiteral("Error Opening Database"));
         return 0;
     }
     const QString last = person.LastName();
@@ -225,9 +259,13 @@ KioskCommands::Listing KioskCommands::ShowCurrentAvailable(const LocatorModel::I
     listing.firstName = person->FirstName();
     listing.end = end;
     Busy busy;
-    std::unique_ptr<Database> db = openDatabase();
-    if (!db)
+    Opened connection = openDatabase();
+    std::unique_ptr<Database> db = std::move(connection.db);
+    if (!db) {
+        busy.release();
+        tellNotOpened(connection.folderRefused, QString());
         return listing;
+    }
     DbRow row;
     const Lookup found = findPerson(*db, listing.lastName, listing.firstName, code, &row);
     if (found == Lookup::Failed)
@@ -306,11 +344,12 @@ int KioskCommands::bookRoom(const Listing &listing, int index, const QString &ro
 {
     log(QStringLiteral("Check Clicked %1").arg(index));
     int booked = 0;
-    std::unique_ptr<Database> db = openDatabase();
+    Opened opened = openDatabase();
+    std::unique_ptr<Database> db = std::move(opened.db);
     Busy busy;
     if (!db) {
         busy.release();
-        timed(QStringLiteral("Error Opening Database"), 5);
+        tellNotOpened(opened.folderRefused, QStringLiteral("Error Opening Database"));
         return 0;
     }
     log(QStringLiteral("Tag ") + roomName);
@@ -355,6 +394,8 @@ int KioskCommands::bookRoom(const Listing &listing, int index, const QString &ro
 bool KioskCommands::beginReserve()
 {
     log(QStringLiteral("Starting Self-Reservation"));
+    if (!folderServes())
+        return false;
     if (AdministrativeHold::isPlaced()) {
         TimedMessage::show(QStringLiteral("A temporary administrative hold has been placed on the reservation database"), 64);
         return false;
@@ -394,13 +435,19 @@ KioskCommands::Reserved KioskCommands::finishReserve(const LocatorModel::Item &p
 bool KioskCommands::beginVacate(const LocatorItem &person)
 {
     endVacate();
+    if (!folderServes())
+        return false;
     if (AdministrativeHold::isPlaced()) {
         Prompt::instance().message(QStringLiteral("A Temporary Administrative Hold has been placed on reservations"));
         return false;
     }
-    m_vacateDb = openDatabase();
+    Opened opened = openDatabase();
+    m_vacateDb = std::move(opened.db);
     if (!m_vacateDb) {
-        Prompt::instance().message(QStringLiteral("Error Opening Database, Reservation Modification Unavailable"));
+        if (!opened.folderRefused.isEmpty())
+            tellFolderRefused(opened.folderRefused);
+        else
+            Prompt::instance().message(QStringLiteral("Error Opening Database, Reservation Modification Unavailable"));
         return false;
     }
     if (person.Reservation == 0) {
@@ -465,6 +512,16 @@ bool KioskCommands::finishVacate(LocatorItem &person, const QString &code, const
     // booking are logged under it. Without a name nothing is written.
     if (!reservation.askLogName(QStringLiteral("Save")))
         return giveUp();
+    // The connection was opened before the dialog and the questions: the folder is judged again
+    // before anything is written through it, and must be the very folder it was opened in.
+    if (const Result<DataFolder> folder = m_model.judgeDataFolder(); !folder || !folder->holds(*m_vacateDb)) {
+        giveUp();
+        tellFolderRefused(folder ? QStringLiteral("The data folder %1 is no longer the folder the reservation was read "
+                                                  "from: it was moved or replaced meanwhile. Nothing was changed.")
+                                       .arg(QDir::toNativeSeparators(folder->directory()))
+                                 : folder.reason());
+        return false;
+    }
     const QDateTime formerEnd = reservation.dtmEnd();
     const bool withReturn = KioskRules::needsReturn(returnAt, formerEnd);
     const QString noteName = ShortDate(now.date()) + QLatin1Char(' ') + MediumTime(now.time());

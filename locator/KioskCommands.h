@@ -21,6 +21,10 @@ class Reservation;
 // itself and closes it at its end; the reservations are written through the locator's build
 // of the engine. Messages to the person are timed messages (or message boxes where the
 // vacate asks); the windows only gather what the person typed and show what these decide.
+// Every command judges the data folder as it begins and again as it opens the database
+// (LocatorModel::judgeDataFolder), and the vacate once more before it writes through the
+// connection it kept open across its dialog: a folder opened to others meanwhile is told on
+// the screen, and nothing is booked or changed there.
 //
 // The typed code is checked against the Person table with a bound value and never written
 // to the log.
@@ -110,7 +114,18 @@ public:
     static constexpr int MaxRooms = 256;
 
 private:
-    std::unique_ptr<Database> openDatabase() const;
+    // A command's database, opened through the data folder judged for the command; where the
+    // folder may not be used, why (the person is told that, not that the database cannot be
+    // opened).
+    struct Opened
+    {
+        std::unique_ptr<Database> db;
+        QString folderRefused;
+    };
+    Opened openDatabase() const;
+    // Whether the data folder may be used for a command the person begins; where not, the
+    // refusal is told on the kiosk's screen.
+    bool folderServes() const;
     std::unique_ptr<Reservation> newReservation(Database &db) const;
     // The person's row for the typed code: found, not found, or failed.
     enum class Lookup {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LogFolder.h"
+
 #include <QString>
 
 // The locator's own log: the program's name and ".Log" in the program's folder when its user
@@ -11,18 +13,21 @@
 class LocatorLog
 {
 public:
-    // The log beside the program, or in the data directory.
+    // The log beside the program, or in the data directory, judged at each write (LogFolder).
     LocatorLog();
-    // The log at `path`, rotated to `rotatedPath` (tests).
-    LocatorLog(QString path, QString rotatedPath);
+    // The log at `path`, rotated to `rotatedPath` beside it, in a folder of the caller's own
+    // (tests).
+    LocatorLog(const QString &path, const QString &rotatedPath);
 
+    // Nothing is written while the log lies in a data folder refused now.
     void write(const QString &text) const;
-    QString path() const { return m_path; }
-    QString rotatedPath() const { return m_rotated; }
+    QString path() const { return m_folder.path(m_name); }
+    QString rotatedPath() const { return m_folder.path(m_rotated); }
 
     static constexpr qint64 MaxBytes = 30000;
 
 private:
-    QString m_path;
+    LogFolder m_folder;
+    QString m_name;
     QString m_rotated;
 };

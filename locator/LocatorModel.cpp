@@ -2,6 +2,7 @@
 
 #include "AdministrativeHold.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "Database.h"
 #include "Formats.h"
 #include "GuiMisc.h"
@@ -13,11 +14,13 @@
 #include "Progress.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QStringBuilder>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -211,9 +214,12 @@ LocatorModel::Refresh LocatorModel::SetLists()
     // while the lists are half built; a second rebuild there would empty them under the first.
     if (m_rebuilding)
         return Refresh::Busy;
-    if (AdministrativeHold::isPlaced())
+    const Result<DataFolder> folder = judgeDataFolder();
+    if (!folder)
+        return Refresh::Refused;
+    if (AdministrativeHold::isPlaced(folder->folderPath()))
         return Refresh::Held;
-    Result<std::unique_ptr<Database>> opened = Database::open(DatabasePath());
+    Result<std::unique_ptr<Database>> opened = folder->openDatabase(QStringLiteral("DKR.MDB"));
     if (!opened)
         return Refresh::NotOpened;
     m_rebuilding = true;
@@ -547,6 +553,27 @@ QString LocatorModel::AssetNameFromId(int asset) const
             return item->Name;
     }
     return QString();
+}
+
+Result<DataFolder> LocatorModel::judgeDataFolder()
+{
+    Result<DataFolder> folder = DataFolder::judge(SiteFolder::OnRefusal::GoesOn);
+    if (folder) {
+        if (!m_folderRefused.isEmpty()) {
+            m_folderRefused.clear();
+            status(QString());
+        }
+        return folder;
+    }
+    if (folder.reason() != m_folderRefused) {
+        m_folderRefused = folder.reason();
+        const QString program = QCoreApplication::applicationName();
+        std::fprintf(stderr, "%s%s\n", qPrintable(program.isEmpty() ? QString() : program + QStringLiteral(": ")),
+                     qPrintable(m_folderRefused));
+        std::fflush(stderr);
+    }
+    status(m_folderRefused);
+    return folder;
 }
 
 void LocatorModel::status(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "KeyedList.h"
 #include "LocatorItem.h"
+#include "Outcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class DataFolder;
 class Database;
 
 // The locator's whole in-memory model: every location and equipment item, every person with
@@ -29,6 +31,7 @@ public:
         Held,      // HOLD.TXT or the update marker lies in the data directory: the old model stays
         NotOpened, // the database could not be opened: the old model stays
         Busy,      // asked for while a rebuild runs (its error pause lets timers in): not begun
+        Refused,   // the data folder may not be used now (its refusal shown): the old model stays
     };
 
     // Where the rebuild shows its steps: ShowProgress unless told otherwise. The wait of
@@ -38,9 +41,18 @@ public:
         m_progress = std::move(progress);
     }
 
-    // Rebuilds the model from DKR.MDB of the data directory, opened for this call only. A
-    // call made while a rebuild runs does nothing.
+    // Rebuilds the model from DKR.MDB of the data folder judged for this call, opened through
+    // it for this call only. A call made while a rebuild runs does nothing.
     Refresh SetLists();
+
+    // The data folder judged for one use of the locator: a reload, a command of the kiosk, a
+    // tick of its timer. A folder opened to others since the last use is refused, and nothing
+    // is read or written there until it is mended. The refusal (or a judgement that could not
+    // be made) is shown on the progress line and said on standard error once while it stays
+    // the same; the first judgement that passes again takes it off the progress line.
+    Result<DataFolder> judgeDataFolder();
+    // Why the data folder was refused at the last judgement; empty when it served.
+    QString folderRefused() const { return m_folderRefused; }
     // Rebuilds the model from an open database (the hold is not looked at).
     void rebuild(Database &db);
 
@@ -87,6 +99,7 @@ private:
     std::function<void(const QString &, int)> m_progress;
     QString m_status;
     bool m_rebuilding = false;
+    QString m_folderRefused;
     QString m_rowText;
     int m_lastPercent = -1;
 };

@@ -4,21 +4,6 @@
 
 namespace {
 
-// Keeps the first failure of a run of writes, and goes on.
-class Writes
-{
-public:
-    void operator()(const Outcome &written)
-    {
-        if (m_first.isDone() && !written.isDone())
-            m_first = written;
-    }
-    Outcome first() const { return m_first; }
-
-private:
-    Outcome m_first;
-};
-
 QString flagText(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -59,27 +44,27 @@ LocatorProperties LocatorProperties::load()
 Outcome LocatorProperties::save() const
 {
     using namespace LocatorKeys;
-    Writes write;
+    LocatorSettings::Writes write;
     for (int hour = 0; hour < 24; ++hour) {
-        write(LocatorSettings::setHourAllowed(false, hour, weekdayHours[hour]));
-        write(LocatorSettings::setHourAllowed(true, hour, weekendHours[hour]));
+        write.setHourAllowed(false, hour, weekdayHours[hour]);
+        write.setHourAllowed(true, hour, weekendHours[hour]);
     }
-    write(LocatorSettings::write(SuspendBefore, suspendBefore));
-    write(LocatorSettings::write(SuspendAfter, suspendAfter));
-    write(LocatorSettings::write(Minutes, minutes));
-    write(LocatorSettings::write(EnabledPrint, flagText(print)));
-    write(LocatorSettings::write(EnabledReserve, flagText(reserve)));
-    write(LocatorSettings::write(WholeDaysOnly, flagText(wholeDaysOnly)));
-    write(LocatorSettings::write(BigButton, flagText(bigButton)));
-    write(LocatorSettings::write(MaxReserveDays, maxReserveDays));
-    write(LocatorSettings::write(EnabledHelp, flagText(help)));
-    write(LocatorSettings::write(HelpFile, helpFile));
-    write(LocatorSettings::write(PhoneFile, phoneFile));
-    write(LocatorSettings::write(PhLastNameField, phLastNameField));
-    write(LocatorSettings::write(PhFirstNameField, phFirstNameField));
-    write(LocatorSettings::write(PersonFile, personFile));
-    write(LocatorSettings::write(LastNameField, lastNameField));
-    write(LocatorSettings::write(FirstNameField, firstNameField));
-    write(LocatorSettings::write(NotifyMinimize, flagText(minimize)));
-    return write.first();
+    return write.set(SuspendBefore, suspendBefore)
+        .set(SuspendAfter, suspendAfter)
+        .set(Minutes, minutes)
+        .set(EnabledPrint, flagText(print))
+        .set(EnabledReserve, flagText(reserve))
+        .set(WholeDaysOnly, flagText(wholeDaysOnly))
+        .set(BigButton, flagText(bigButton))
+        .set(MaxReserveDays, maxReserveDays)
+        .set(EnabledHelp, flagText(help))
+        .set(HelpFile, helpFile)
+        .set(PhoneFile, phoneFile)
+        .set(PhLastNameField, phLastNameField)
+        .set(PhFirstNameField, phFirstNameField)
+        .set(PersonFile, personFile)
+        .set(LastNameField, lastNameField)
+        .set(FirstNameField, firstNameField)
+        .set(NotifyMinimize, flagText(minimize))
+        .write();
 }

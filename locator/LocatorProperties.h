@@ -34,7 +34,7 @@ struct LocatorProperties
 
     static LocatorProperties load();
     // Writes every setting in the order of the load (each hour's weekday and weekend flag
-    // together). A failed write does not stop the rest; the first failure comes back.
+    // together), in one write: all of them, or, failed with why, none.
     Outcome save() const;
 
     bool operator==(const LocatorProperties &) const = default;

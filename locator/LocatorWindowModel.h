@@ -43,7 +43,7 @@ public:
     // The toolbar buttons that apply to the entry just picked.
     struct Applies
     {
-        bool office = false; // the entry has an office (Print then applies as well)
+        bool office = false; // the entry has an office
         bool assistant = false;
         bool storage = false;
         bool phones = false;

@@ -29,12 +29,23 @@ public:
     // handler (tests) neither runs: the quit is requested with `code`, the call returns, and
     // every object does its own end as it goes.
     static void endNow(int code);
-    // The program's way of ending at once; tests leave it unset.
+    // The program's way of ending at once (endProcess, InstallProgramEnd); tests leave it unset
+    // or watch the end with one of their own.
     static void setEndHandler(std::function<void(int)> handler);
-    // The end hooks alone, the latest first, each once, for an end that may call neither
-    // handler (the process ends in an atexit handler: its display went away). Under the hooks'
-    // lock: an EndHook that goes on another thread meanwhile waits until they have run.
-    static void runEndHooks();
+
+    // The process ends here with `code`, on whichever thread calls it: the end hooks run, the
+    // latest first, each once, standard output and error are flushed, and the process ends
+    // (_exit) without a destructor or an atexit handler. The one way a process of the programs
+    // ends at once: a signal's end on a thread of its own, the display's loss in an atexit
+    // handler, and the end handler the programs install. From its first step to the end it
+    // holds the hooks' lock: an EndHook that comes or goes on another thread meanwhile waits,
+    // and with it whatever is made under withEndsHeldOff, so nothing the hooks would undo is
+    // made after they ran.
+    [[noreturn]] static void endProcess(int code);
+    // Runs `step` with every end at once held off: one that comes meanwhile on another thread
+    // (a signal's, as the program starts) waits until it is done. For a step that makes what
+    // an end hook undoes and registers the hook: the end comes before it, or undoes it whole.
+    static void withEndsHeldOff(const std::function<void()> &step);
 
     // Tests start each case afresh.
     static void reset();
@@ -43,6 +54,8 @@ private:
     friend class EndHook;
     static int addEndHook(std::function<void()> hook);
     static void removeEndHook(int id);
+    // The end hooks, the latest first, each once; the caller holds their lock.
+    static void runEndHooks();
 };
 
 // What an object promises to do at the program's end, done even where it ends at once

@@ -1,11 +1,11 @@
 #include "AppendFile.h"
 
 #include "NativePath.h"
+#include "OncePerRun.h"
+#include "ProcessLived.h"
 #include "SiteFile.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -78,14 +78,14 @@ Outcome AppendFile::open(QFile &file, const QString &path, const QString &replac
 }
 
 Outcome AppendFile::appendToLog(const QString &path, const QByteArray &bytes, const QString &replaces,
-                                SiteFile::Others others)
+                                SiteFile::Others others, const QString &named)
 {
     QFile file;
     Outcome written = open(file, path, replaces, others);
     if (written && (file.write(bytes) != bytes.size() || !file.flush()))
         written = Outcome::failed(file.errorString());
     if (!written)
-        tellUnwritableLog(path, written.reason());
+        tellUnwritableLog(named.isEmpty() ? path : named, written.reason());
     return written;
 }
 
@@ -101,12 +101,9 @@ Outcome AppendFile::rotate(const QString &path, const QString &aside, qint64 abo
 
 void AppendFile::tellUnwritableLog(const QString &path, const QString &reason)
 {
-    static QMutex mutex;
-    static QSet<QString> told;
-    const QMutexLocker locker(&mutex);
-    if (told.contains(path))
+    static const ProcessLived<OncePerRun> told;
+    if (!told->first(path))
         return;
-    told.insert(path);
     const QString program = QCoreApplication::applicationName();
     const QString line = (program.isEmpty() ? QString() : program + QStringLiteral(": "))
                          + QStringLiteral("The log %1 cannot be written (%2); what it would hold is lost.\n").arg(path, reason);

@@ -30,8 +30,11 @@ public:
     // Appends `bytes` to the log at `path`, opened as open() opens it. A program that logs
     // unattended has nobody to tell but its standard error: a log that cannot be opened or
     // written is told there, naming the log and the system's reason, once per log and run.
+    // `named` is the log as the user knows it, where `path` reaches it through a folder's
+    // descriptor (/proc/self/fd/N/...): it is told by that name.
     static Outcome appendToLog(const QString &path, const QByteArray &bytes, const QString &replaces = QString(),
-                               SiteFile::Others others = SiteFile::Others::AsUmaskLeaves);
+                               SiteFile::Others others = SiteFile::Others::AsUmaskLeaves,
+                               const QString &named = QString());
     // The one rotation of a log: a log at `path` grown past `above` bytes is moved to `aside`,
     // replacing what was there, in one step, and the next line begins a new log (open() with
     // `aside` as what it replaces). Only a plain file is moved: a link at the log's name is

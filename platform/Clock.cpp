@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "ProcessLived.h"
+
 #include <QMutex>
 #include <QThread>
 
@@ -10,7 +12,6 @@
 #include <string>
 
 namespace {
-SystemClock g_systemClock;
 Clock *g_clock = nullptr;
 void (*g_paintHook)() = nullptr;
 
@@ -87,14 +88,20 @@ private:
 
 LocalOffset &localOffset()
 {
-    static LocalOffset offset;
-    return offset;
+    static const ProcessLived<LocalOffset> offset;
+    return *offset;
+}
+
+Clock &systemClock()
+{
+    static const ProcessLived<SystemClock> clock;
+    return *clock;
 }
 } // namespace
 
 Clock &Clock::instance()
 {
-    return g_clock ? *g_clock : g_systemClock;
+    return g_clock ? *g_clock : systemClock();
 }
 
 void Clock::setInstance(Clock *clock)

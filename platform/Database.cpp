@@ -4,7 +4,9 @@
 #include "DatabaseRepair.h"
 #include "DatabaseSideFiles.h"
 #include "FileLock.h"
+#include "HeldFolder.h"
 #include "PreparedStatement.h"
+#include "ProcessLived.h"
 #include "SiteFile.h"
 #include "SqlText.h"
 #include "SqliteConnection.h"
@@ -58,27 +60,26 @@ QString absolutePath(const QString &path)
 }
 
 // Every Database alive, so that one whose connection was closed behind its back
-// (connection().close()) stops counting as open. Never destroyed: a Database may go after the
-// static destructors began (a thread of a call line, as a plug-in's exit() ends the process),
-// and removes itself from the list as it goes.
+// (connection().close()) stops counting as open.
 QMutex &liveMutex()
 {
-    static auto *mutex = new QMutex;
+    static const ProcessLived<QMutex> mutex;
     return *mutex;
 }
 
 QList<Database *> &live()
 {
-    static auto *databases = new QList<Database *>;
+    static const ProcessLived<QList<Database *>> databases;
     return *databases;
 }
 
-// RefuseDatabaseWrites: set by the main thread as the program ends, read by every open.
+// RefuseDatabaseWrites: set by the main thread as the program ends, read by every connection
+// before each statement, on the connection's own thread.
 std::atomic<bool> g_writesRefused{false};
 
-QString queryOnly(bool on)
+const char *queryOnly(bool on)
 {
-    return on ? QStringLiteral("PRAGMA query_only = 1") : QStringLiteral("PRAGMA query_only = 0");
+    return on ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0";
 }
 
 // Reads digits s[from, from + count) as a number; -1 when one is not a digit. For text
@@ -272,7 +273,8 @@ void Database::close()
     m_lock.reset();
 }
 
-std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Journal journal)
+std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Journal journal,
+                                         std::shared_ptr<const HeldFolder> folder)
 {
     DbError local;
     DbError &err = error ? *error : local;
@@ -296,6 +298,7 @@ std::unique_ptr<Database> Database::open(const QString &path, DbError *error, Jo
         break;
     }
     std::unique_ptr<Database> db(new Database);
+    db->m_folder = std::move(folder);
     db->m_lock = std::move(lock);
     if (!db->openConnection(file, journal, &err))
         return nullptr;
@@ -309,6 +312,26 @@ Result<std::unique_ptr<Database>> Database::open(const QString &path, Journal jo
     if (!db)
         return DbFailure(error);
     return db;
+}
+
+Result<std::unique_ptr<Database>> Database::open(std::shared_ptr<const HeldFolder> folder, const QString &name,
+                                                 Journal journal)
+{
+    if (!folder || !folder->isValid())
+        return DbFailure({DbError::NotFound, QStringLiteral("Could not find file '%1'.").arg(name), {}});
+    DbError error;
+    std::unique_ptr<Database> db = open(folder->path(name), &error, journal, folder);
+    if (!db) {
+        // SQLite and the checks name the files by their names through the descriptor.
+        error.text = folder->shown(error.text);
+        return DbFailure(error);
+    }
+    return db;
+}
+
+QString Database::path() const
+{
+    return m_folder ? m_folder->shown(m_path) : m_path;
 }
 
 Result<std::unique_ptr<Database>> Database::create(const QString &path)
@@ -407,25 +430,38 @@ bool Database::openConnection(const QString &path, Journal journal, DbError *err
     // up to 64 MB for this connection. (No memory map: the file may lie on a network share.)
     if (!exec(QStringLiteral("PRAGMA cache_size = -65536")))
         return failed(m_lastError.code, m_lastError.text);
-    if (g_writesRefused && !exec(queryOnly(true)))
-        return failed(m_lastError.code, m_lastError.text);
+    m_queryOnly = false;
+    if (DbError refusal; !followRefusal(&refusal))
+        return failed(refusal.code, refusal.text);
     return true;
 }
 
 void RefuseDatabaseWrites(bool refused)
 {
+    // A connection belongs to its thread (its driver lives there), so none is switched from
+    // here: each takes the refusal up on its own thread before its next statement.
     g_writesRefused = refused;
-    // A connection belongs to its thread (its driver lives there): only this thread's are
-    // switched now, the others at their next open.
-    QList<Database *> mine;
-    {
-        QMutexLocker locker(&liveMutex());
-        for (Database *db : std::as_const(live()))
-            if (db->isOpen() && db->connection().driver()->thread() == QThread::currentThread())
-                mine.append(db);
+}
+
+bool Database::followRefusal(DbError *failure)
+{
+    // Relaxed: the flag guards nothing else, and it is asked before every statement.
+    const bool refused = g_writesRefused.load(std::memory_order_relaxed);
+    if (refused == m_queryOnly)
+        return true;
+    sqlite3 *handle = sqliteHandle();
+    if (!handle)
+        return true; // closed: the statement fails as on any closed connection
+    if (const int code = sqlite3_exec(handle, queryOnly(refused), nullptr, nullptr, nullptr); code != SQLITE_OK) {
+        *failure = {dbCode(code),
+                    QStringLiteral("The connection to %1 could not be made %2: %3")
+                        .arg(m_path, refused ? QStringLiteral("read-only") : QStringLiteral("writable again"),
+                             QString::fromUtf8(sqlite3_errmsg(handle))),
+                    {}};
+        return false;
     }
-    for (Database *db : std::as_const(mine))
-        (void)db->execute(queryOnly(refused));
+    m_queryOnly = refused;
+    return true;
 }
 
 void Database::reopenIfNowWritable()
@@ -449,9 +485,11 @@ void Database::reopenIfNowWritable()
     m_db = QSqlDatabase(); // the last handle goes before the connection's name
     m_connection.reset();
     DbError error;
-    if (!openConnection(m_path, m_journal, &error))
+    if (!openConnection(m_path, m_journal, &error)) {
         m_lastError = error; // the write that follows fails on the closed database, and says so
-    else
+        if (m_folder)
+            m_lastError.text = m_folder->shown(error.text);
+    } else
         m_lastError = {};
 }
 
@@ -483,11 +521,12 @@ void Database::setBusyTimeout(int ms)
 void Database::setError(int code, const QString &text, const QString &sql)
 {
     if (g_writesRefused && code == ErrorNumber::ReadOnly) {
-        m_lastError = {code, QStringLiteral("Nothing was written into %1: the program is ending without storing anything.").arg(m_path),
+        m_lastError = {code, QStringLiteral("Nothing was written into %1: the program is ending without storing anything.").arg(path()),
                        sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
         return;
     }
-    m_lastError = {code, SqliteConnection::explainRefusal(code, text), sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
+    const QString explained = SqliteConnection::explainRefusal(code, text);
+    m_lastError = {code, m_folder ? m_folder->shown(explained) : explained, sql.isEmpty() ? QString() : SqlText::excerpt(sql)};
 }
 
 Database::Statement *Database::statement(const QString &sql)
@@ -630,6 +669,10 @@ bool Database::run(const QString &sql, const QVariantMap &params, DbRows *rows, 
         setError(DbError::Generic, QStringLiteral("The database is closed"), sql);
         return false;
     }
+    if (DbError refusal; !followRefusal(&refusal)) {
+        setError(refusal.code, refusal.text, sql);
+        return false;
+    }
     Statement *st = statement(sql);
     const SqlText::Parameters &p = st->parameters;
     if (!p.error.isEmpty()) {
@@ -743,6 +786,10 @@ Outcome Database::execScript(const QString &script)
 {
     reopenIfNowWritable();
     m_lastError = {};
+    if (DbError refusal; !followRefusal(&refusal)) {
+        setError(refusal.code, refusal.text);
+        return DbFailure(m_lastError);
+    }
     const QStringList statements = SqlText::splitScript(script);
     bool reopened = false;
     for (int i = 0; i < statements.size(); ++i) {
@@ -1067,6 +1114,14 @@ bool Database::isDamaged(const QString &path)
 Result<QString> Database::repair(const QString &path)
 {
     DatabaseRepair repair(absolutePath(path));
+    if (!repair.run())
+        return Outcome::failed(repair.report());
+    return repair.report();
+}
+
+Result<QString> Database::repair(std::shared_ptr<const HeldFolder> folder, const QString &name)
+{
+    DatabaseRepair repair(std::move(folder), name);
     if (!repair.run())
         return Outcome::failed(repair.report());
     return repair.report();

@@ -19,6 +19,7 @@
 struct KeptStatement;
 struct sqlite3;
 class FileLock;
+class HeldFolder;
 class PreparedStatement;
 class QThread;
 class SavedQuery;
@@ -127,9 +128,19 @@ public:
 
     // Opens an existing file; a failure's number is NotFound, Damaged, Busy or Generic.
     static Result<std::unique_ptr<Database>> open(const QString &path, Journal journal = Journal::Auto);
+    // Opens the file `name` of `folder`, a folder judged for this open (DataFolder, in core),
+    // through the folder's descriptor (HeldFolder::path), never through its path: a folder put
+    // in the judged one's place meanwhile changes nothing. The connection keeps the folder held
+    // while it lives (SQLite opens its side files by name as it goes); path() and every failure
+    // name the file as the folder was named. No folder (not valid): NotFound.
+    static Result<std::unique_ptr<Database>> open(std::shared_ptr<const HeldFolder> folder, const QString &name,
+                                                  Journal journal = Journal::Auto);
     // Creates a new, empty file (the schema tool's job only). Fails if it exists.
     static Result<std::unique_ptr<Database>> create(const QString &path);
-    QString path() const { return m_path; }
+    // The file as the user knows it (for messages).
+    QString path() const;
+    // The folder the connection was opened through; null for one opened by its path.
+    const std::shared_ptr<const HeldFolder> &folder() const { return m_folder; }
     QSqlDatabase &connection() { return m_db; }
     // Closes the connection for good (a later statement fails) and stops counting it as
     // open for isOpenElsewhere(); the object stays valid. Prefer this to connection().close().
@@ -180,6 +191,8 @@ public:
     // (with the reason) when nothing could be saved or the file is open elsewhere; on
     // success the answer says how many rows were saved and whether some were lost.
     static Result<QString> repair(const QString &path);
+    // The same for the file `name` of a folder judged and held already, worked in through it.
+    static Result<QString> repair(std::shared_ptr<const HeldFolder> folder, const QString &name);
 
     // Whether a filesystem of this statfs f_type is reached over a network (or through
     // FUSE), where SQLite's WAL shared memory cannot work.
@@ -205,7 +218,8 @@ private:
     friend class PreparedStatement;
     // The steps behind open() and create(), and the statements the connection runs for
     // itself: bool, with the failure in m_lastError.
-    static std::unique_ptr<Database> open(const QString &path, DbError *error, Journal journal = Journal::Auto);
+    static std::unique_ptr<Database> open(const QString &path, DbError *error, Journal journal = Journal::Auto,
+                                          std::shared_ptr<const HeldFolder> folder = {});
     static std::unique_ptr<Database> create(const QString &path, DbError *error);
     bool select(const QString &sql, const QVariantMap &params, DbRows *rows);
     bool exec(const QString &sql, const QVariantMap &params = {}, int *affected = nullptr,
@@ -216,6 +230,10 @@ private:
     // Opens the connection again when SQLite opened the file read-only and it may be written
     // now; nothing inside a transaction.
     void reopenIfNowWritable();
+    // Takes up the process's refusal of writes (RefuseDatabaseWrites), or its lifting, on this
+    // connection, before a statement runs on it: on the connection's own thread, which alone
+    // may use it. False, with why in *failure, where the connection could not be switched.
+    bool followRefusal(DbError *failure);
     bool run(const QString &sql, const QVariantMap &params, DbRows *rows, int *affected, qint64 *lastId);
     // A statement without values on the kept statements (a transaction's); false with the
     // failure in m_lastError.
@@ -237,7 +255,9 @@ private:
     sqlite3 *sqliteHandle() const;
     void finalizePrepared();
 
-    QString m_path;
+    // Declared first, so that it goes last: every descriptor of the connection resolves through it.
+    std::shared_ptr<const HeldFolder> m_folder;
+    QString m_path; // as the file is opened (through m_folder where it was opened so)
     Journal m_journal = Journal::Auto;
     QString m_connectionName;
     QSqlDatabase m_db;
@@ -266,6 +286,8 @@ private:
     std::unique_ptr<SqliteConnection> m_connection;
     std::unique_ptr<FileLock> m_lock;
     QThread *m_thread = nullptr;
+    // Whether this connection was made query-only by the process's refusal of writes.
+    bool m_queryOnly = false;
 };
 
 // A saved query fetched by name: set parameters by name (any case), then open or execute.

@@ -59,10 +59,15 @@ DatabaseRepair::DatabaseRepair(const QString &path)
 {
 }
 
+DatabaseRepair::DatabaseRepair(std::shared_ptr<const HeldFolder> folder, const QString &name)
+    : m_path(folder ? folder->named() + name : name), m_folder(std::move(folder))
+{
+}
+
 bool DatabaseRepair::fail(const QString &why)
 {
     // SQLite names the files by their names through the folder's descriptor.
-    m_report = m_folder.shown(why, QFileInfo(m_path).absolutePath() + QLatin1Char('/'));
+    m_report = m_folder ? m_folder->shown(why, QFileInfo(m_path).absolutePath() + QLatin1Char('/')) : why;
     return false;
 }
 
@@ -71,28 +76,34 @@ bool DatabaseRepair::run()
     const QString file = QFileInfo(m_path).fileName();
     // The repair renames and removes files in a folder the site's users share: it works in
     // the folder it opened, through that one descriptor, whatever is put in the folder's place
-    // on its path meanwhile. The way there is walked with every link on it judged.
-    const QString folder = QFileInfo(m_path).absolutePath();
-    Result<TrustedPath::Reached> reached = TrustedPath::open(QFile::encodeName(folder), O_PATH);
-    if (!reached)
-        return fail(reached.outcome().isRefused()
-                        ? QStringLiteral("The folder %1 may not be used: %2").arg(folder, reached.reason())
-                        : QStringLiteral("Could not find file '%1'.").arg(m_path));
-    UniqueFd opened(reached->fd);
-    const UniqueFd above(reached->folder); // the folder that holds it: not needed
-    struct stat info;
-    if (!opened.isValid() || ::fstat(opened.get(), &info) != 0 || !S_ISDIR(info.st_mode))
+    // on its path meanwhile. The way there is walked with every link on it judged, unless the
+    // folder was judged and held already.
+    if (!m_folder) {
+        const QString folder = QFileInfo(m_path).absolutePath();
+        Result<TrustedPath::Reached> reached = TrustedPath::open(QFile::encodeName(folder), O_PATH);
+        if (!reached)
+            return fail(reached.outcome().isRefused()
+                            ? QStringLiteral("The folder %1 may not be used: %2").arg(folder, reached.reason())
+                            : QStringLiteral("Could not find file '%1'.").arg(m_path));
+        UniqueFd opened(reached->fd);
+        const UniqueFd above(reached->folder); // the folder that holds it: not needed
+        struct stat info;
+        if (!opened.isValid() || ::fstat(opened.get(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return fail(QStringLiteral("Could not find file '%1'.").arg(m_path));
+        Result<HeldFolder> held = HeldFolder::hold(std::move(opened));
+        if (!held)
+            return fail(QStringLiteral("The folder %1 could not be opened: %2.").arg(folder, held.reason()));
+        m_folder = std::make_shared<const HeldFolder>(held.take());
+    }
+    if (!m_folder->isValid())
         return fail(QStringLiteral("Could not find file '%1'.").arg(m_path));
-    Result<HeldFolder> held = HeldFolder::hold(std::move(opened));
-    if (!held)
-        return fail(QStringLiteral("The folder %1 could not be opened: %2.").arg(folder, held.reason()));
-    m_folder = held.take();
+    struct stat info;
     m_name = QFile::encodeName(file);
-    m_through = m_folder.path(file);
+    m_through = m_folder->path(file);
     if (m_stepHook)
         m_stepHook(QStringLiteral("Folder Opened"));
     // What lies at the name is judged as it is: a link is not followed out of the folder.
-    if (::fstatat(m_folder.fd(), m_name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(m_folder->fd(), m_name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(QStringLiteral("Could not find file '%1'.").arg(m_path));
     if (!S_ISREG(info.st_mode))
         return fail(QStringLiteral("'%1' is not a plain file; it was left as it was.").arg(file));
@@ -117,7 +128,7 @@ bool DatabaseRepair::run()
         }
         // A fresh name nobody can guess beforehand: no file or link planted in the shared
         // folder can stand in for the rebuilt database or its journals.
-        const Result<QString> made = AtomicFile::createTemporary(m_folder.path(), temporaryPrefix());
+        const Result<QString> made = AtomicFile::createTemporary(m_folder->path(), temporaryPrefix());
         if (!made)
             return fail(QStringLiteral("Could not create the rebuilt file beside '%1': %2").arg(file, made.reason()));
         m_tempPath = *made;
@@ -374,7 +385,7 @@ bool DatabaseRepair::copySequences(QSqlDatabase &source, QSqlDatabase &target)
 
 bool DatabaseRepair::swapIn()
 {
-    const int folder = m_folder.fd();
+    const int folder = m_folder->fd();
     const auto exists = [folder](const QByteArray &name) {
         struct stat info;
         return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
@@ -387,7 +398,7 @@ bool DatabaseRepair::swapIn()
     // A second name for the damaged file, so that the rename below replaces the old name
     // in one step and no moment passes without a file there.
     if (::linkat(folder, m_name.constData(), folder, damaged.constData(), 0) != 0
-        && !QFile::copy(m_through, m_folder.path(QFile::decodeName(damaged)))) {
+        && !QFile::copy(m_through, m_folder->path(QFile::decodeName(damaged)))) {
         return fail(QStringLiteral("The damaged file could not be kept as '%1'; nothing was changed.")
                         .arg(m_damagedPath));
     }
@@ -415,7 +426,7 @@ QString DatabaseRepair::temporaryPrefix() const
 void DatabaseRepair::removeLeftovers()
 {
     // The remains of a repair that was cut short.
-    AtomicFile::removeTemporaries(m_folder.path(), temporaryPrefix());
+    AtomicFile::removeTemporaries(m_folder->path(), temporaryPrefix());
 }
 
 void DatabaseRepair::removeTemporary()
@@ -424,5 +435,5 @@ void DatabaseRepair::removeTemporary()
         return;
     const QByteArray name = QFile::encodeName(QFileInfo(m_tempPath).fileName());
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        ::unlinkat(m_folder.fd(), (name + suffix).constData(), 0);
+        ::unlinkat(m_folder->fd(), (name + suffix).constData(), 0);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // Rebuilds a damaged database file from what can still be read of it.
 //
@@ -26,6 +27,9 @@ class DatabaseRepair
 {
 public:
     explicit DatabaseRepair(const QString &path);
+    // The file `name` of `folder`, a folder judged already and held (DataFolder, in core): the
+    // repair works through it without walking a path again.
+    DatabaseRepair(std::shared_ptr<const HeldFolder> folder, const QString &name);
 
     bool run();
     // Called with the name of each step as the repair reaches it ("Folder Opened", once the
@@ -57,12 +61,12 @@ private:
     void removeLeftovers();
     QString temporaryPrefix() const;
 
-    QString m_path;        // the file as given, for messages
-    HeldFolder m_folder;   // its folder as it was judged
-    QByteArray m_name;     // the file's name in it
-    QString m_through;     // the file by a name that resolves through m_folder
-    QString m_tempPath;    // the rebuilt file, by such a name
-    QString m_damagedPath; // for messages
+    QString m_path;                             // the file as given, for messages
+    std::shared_ptr<const HeldFolder> m_folder; // its folder as it was judged
+    QByteArray m_name;                          // the file's name in it
+    QString m_through;                          // the file by a name that resolves through m_folder
+    QString m_tempPath;                         // the rebuilt file, by such a name
+    QString m_damagedPath;                      // for messages
     QString m_report;
     QList<SchemaEntry> m_schema;
     qint64 m_rows = 0;

@@ -1,15 +1,17 @@
 #include "DatabaseSideFiles.h"
 
+#include "AtomicFile.h"
 #include "NativePath.h"
+#include "OncePerRun.h"
+#include "ProcessLived.h"
 #include "Replacement.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
+#include "UserDatabase.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 
 #include <array>
 #include <cerrno>
@@ -67,14 +69,8 @@ int copyContent(int from, int to)
             return errno;
         if (n == 0)
             return ::fsync(to) == 0 ? 0 : errno;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                return errno;
-            done += w;
-        }
+        if (!AtomicFile::writeAll(to, QByteArrayView(buffer, n)))
+            return errno;
     }
 }
 
@@ -160,12 +156,9 @@ bool DatabaseSideFiles::setAsideUntrusted(const QByteArray &nativePath, uid_t ow
 
 void DatabaseSideFiles::tellOnce(const QString &line)
 {
-    static QMutex mutex;
-    static QSet<QString> told;
-    QMutexLocker locker(&mutex);
-    if (told.contains(line))
+    static const ProcessLived<OncePerRun> told;
+    if (!told->first(line))
         return;
-    told.insert(line);
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }

@@ -1,5 +1,7 @@
 #include "FileLock.h"
 
+#include "ProcessLived.h"
+
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -40,14 +42,14 @@ using Key = QPair<quint64, quint64>;
 
 QMutex &registryMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static const ProcessLived<QMutex> mutex;
+    return *mutex;
 }
 
 QHash<Key, Entry> &registry()
 {
-    static QHash<Key, Entry> entries;
-    return entries;
+    static const ProcessLived<QHash<Key, Entry>> entries;
+    return *entries;
 }
 
 bool keyOf(const QString &path, Key *key)

@@ -8,9 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Result<HeldFolder> HeldFolder::hold(UniqueFd folder)
+Result<HeldFolder> HeldFolder::hold(UniqueFd folder, const QString &shownAs)
 {
     HeldFolder held;
+    held.m_named = shownAs.isEmpty() || shownAs.endsWith(QLatin1Char('/')) ? shownAs : shownAs + QLatin1Char('/');
     held.m_path = QStringLiteral("/proc/self/fd/%1/").arg(folder.get());
     struct stat open, named;
     if (::fstat(folder.get(), &open) != 0)
@@ -28,4 +29,11 @@ QString HeldFolder::shown(const QString &text, const QString &folder) const
     QString said = text;
     said.replace(QStringLiteral("/proc/%1/fd/%2/").arg(::getpid()).arg(m_fd.get()), folder);
     return said.replace(m_path, folder);
+}
+
+bool HeldFolder::isSameFolder(const HeldFolder &other) const
+{
+    struct stat mine, theirs;
+    return isValid() && other.isValid() && ::fstat(m_fd.get(), &mine) == 0 && ::fstat(other.m_fd.get(), &theirs) == 0
+           && SameFile(mine, theirs);
 }

@@ -16,9 +16,10 @@ class HeldFolder
 public:
     HeldFolder() = default;
 
-    // Holds the folder open at `folder`. Failed, with why, where /proc/self/fd/N does not lead to
-    // that folder (no /proc): nothing is then done by the folder's path instead.
-    static Result<HeldFolder> hold(UniqueFd folder);
+    // Holds the folder open at `folder`, known to the user as `shownAs` (for shown()). Failed, with
+    // why, where /proc/self/fd/N does not lead to that folder (no /proc): nothing is then done
+    // by the folder's path instead.
+    static Result<HeldFolder> hold(UniqueFd folder, const QString &shownAs = QString());
 
     bool isValid() const { return m_fd.isValid(); }
     int fd() const { return m_fd.get(); }
@@ -29,8 +30,14 @@ public:
     // gives this process's number for "self", writes it) replaced by `folder`, the folder as
     // the user knows it, ending in a separator.
     QString shown(const QString &text, const QString &folder) const;
+    // The same with the folder as it was named when it was held (unchanged where it was not).
+    QString shown(const QString &text) const { return m_named.isEmpty() ? text : shown(text, m_named); }
+    QString named() const { return m_named; }
+    // Whether `other` holds this very folder (device and inode).
+    bool isSameFolder(const HeldFolder &other) const;
 
 private:
     UniqueFd m_fd;
     QString m_path;
+    QString m_named;
 };

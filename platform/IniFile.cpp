@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "NativePath.h"
+#include "ProcessLived.h"
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
 #include "SiteFolder.h"
@@ -136,8 +137,8 @@ struct KeptLocations
 
 KeptLocations &keptLocations()
 {
-    static KeptLocations instance;
-    return instance;
+    static const ProcessLived<KeptLocations> instance;
+    return *instance;
 }
 
 // The location of `name` among `names`, worked out by `work` where the variables `windows`
@@ -238,8 +239,8 @@ struct Readings
 
 Readings &readings()
 {
-    static Readings instance;
-    return instance;
+    static const ProcessLived<Readings> instance;
+    return *instance;
 }
 
 std::atomic<quint64> g_diskReads{0};
@@ -487,10 +488,11 @@ Outcome IniFile::load()
         const int code = errno;
         QString text = QStringLiteral("Cannot read %1: %2").arg(m_path, SystemErrorText(code));
         // A member whose login began before the user was put in the site's group meets this
-        // first, before any folder is judged: a new login mends it.
+        // first, before any folder is judged (a new login mends it), and so does a user kept out
+        // by a folder on the way (a member's home): the folder is named.
         if (code == EACCES) {
-            if (const QString logInAnew = SiteFolder::logInAnewFor(m_path); !logInAnew.isEmpty())
-                text += QStringLiteral(". ") + logInAnew;
+            if (const QString why = SiteFolder::whyUnreachable(m_path); !why.isEmpty())
+                text += QStringLiteral(". ") + why;
         }
         m_status = Outcome::failed(text);
         return m_status;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "UserDatabase.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -9,8 +7,8 @@
 
 #include <sys/stat.h>
 
-// Small helpers for paths, files, users and failures as the system gives them, which the file
-// layers share.
+// Small helpers for paths, files and failures as the system gives them, which the file layers
+// share.
 
 // The folder of the path `path` (native bytes, or text with slashes): "." for a bare name, "/"
 // for a name in the root.
@@ -38,14 +36,4 @@ inline QString SystemErrorText(int code)
 inline bool SameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The user `uid` as a message names them: "user alice (1001)", or "user 1001" for a user the
-// system does not know.
-inline QString UserName(uid_t uid)
-{
-    const Result<std::optional<UserDatabase::Entry>> entry = UserDatabase::instance().entryOf(uid);
-    if (entry && *entry)
-        return QStringLiteral("user %1 (%2)").arg(QString::fromLocal8Bit((*entry)->name)).arg(uid);
-    return QStringLiteral("user %1").arg(uid);
 }

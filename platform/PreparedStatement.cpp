@@ -1,5 +1,6 @@
 #include "PreparedStatement.h"
 
+#include "ProcessLived.h"
 #include "SqlText.h"
 #include "SqliteConnection.h"
 
@@ -239,8 +240,8 @@ sqlite3_stmt *PreparedStatement::handle() const
 
 const QStringList &PreparedStatement::parameterNames() const
 {
-    static const QStringList none;
-    return m_kept ? m_kept->names : none;
+    static const ProcessLived<const QStringList> none;
+    return m_kept ? m_kept->names : *none;
 }
 
 int PreparedStatement::parameter(const QString &name) const
@@ -486,6 +487,11 @@ bool PreparedStatement::ready()
     m_error = {};
     if (!handle()) {
         report(m_kept->error);
+        return false;
+    }
+    if (DbError refusal; m_db && !m_db->followRefusal(&refusal)) {
+        refusal.statement = SqlText::excerpt(m_kept->sql);
+        report(refusal);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "AppControl.h"
 #include "DecliningAnswer.h"
 #include "InstalledPrompt.h"
+#include "ProcessLived.h"
 
 #include <QDebug>
 
@@ -38,19 +39,39 @@ public:
 Prompt *g_prompt = nullptr;
 int g_comingByItself = 0; // the BoxComesByItself marks alive
 
+// The button an answer stands for, as the box names it.
+QString answerName(Prompt::Answer answer)
+{
+    switch (answer) {
+    case Prompt::AnswerOk: return QStringLiteral("OK");
+    case Prompt::AnswerCancel: return QStringLiteral("Cancel");
+    case Prompt::AnswerAbort: return QStringLiteral("Abort");
+    case Prompt::AnswerRetry: return QStringLiteral("Retry");
+    case Prompt::AnswerIgnore: return QStringLiteral("Ignore");
+    case Prompt::AnswerYes: return QStringLiteral("Yes");
+    case Prompt::AnswerNo: return QStringLiteral("No");
+    }
+    return QString();
+}
+
 // While the program ends in the middle of an operation nothing more is asked: each question
-// goes to standard error and is declined (DecliningAnswer; an input box cancelled).
+// goes to standard error with the answer taken for it (DecliningAnswer; an input box left
+// unanswered), so that a reader sees what the end did rather than a question left open.
 class PassingOverPrompt : public Prompt
 {
 public:
     Answer message(const QString &text, Buttons buttons, Icon, const QString &) override
     {
-        qWarning().noquote() << QStringLiteral("Not asked, as the program is ending: ") + text;
-        return DecliningAnswer(buttons);
+        const Answer taken = DecliningAnswer(buttons);
+        qWarning().noquote() << (buttons == Ok ? QStringLiteral("Not shown, as the program is ending: ")
+                                               : QStringLiteral("Not asked, as the program is ending; taken as %1: ")
+                                                     .arg(answerName(taken)))
+                                    + text;
+        return taken;
     }
     QString input(const QString &prompt, const QString &, const QString &, bool *ok) override
     {
-        qWarning().noquote() << QStringLiteral("Not asked, as the program is ending: ") + prompt;
+        qWarning().noquote() << QStringLiteral("Not asked, as the program is ending; left unanswered: ") + prompt;
         if (ok)
             *ok = false;
         return QString();
@@ -64,8 +85,18 @@ public:
     }
 };
 
-SilentPrompt g_silent;
-PassingOverPrompt g_passingOver;
+// Asked on any thread, as long as the process runs.
+Prompt &silentPrompt()
+{
+    static const ProcessLived<SilentPrompt> prompt;
+    return *prompt;
+}
+
+Prompt &passingOverPrompt()
+{
+    static const ProcessLived<PassingOverPrompt> prompt;
+    return *prompt;
+}
 }
 
 Prompt::Answer DecliningAnswer(Prompt::Buttons buttons)
@@ -84,8 +115,8 @@ Prompt::Answer DecliningAnswer(Prompt::Buttons buttons)
 Prompt &Prompt::instance()
 {
     if (AppControl::ending())
-        return g_passingOver;
-    return g_prompt ? *g_prompt : g_silent;
+        return passingOverPrompt();
+    return g_prompt ? *g_prompt : silentPrompt();
 }
 void Prompt::setInstance(Prompt *prompt) { g_prompt = prompt; }
 

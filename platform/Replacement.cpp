@@ -396,16 +396,17 @@ Outcome Replacement::commit(Place place, Sync sync)
 
 Outcome Replacement::putInPlace(const QString &temporary, const QString &target, SiteFile::Others others)
 {
-    return adoptByName(temporary, target, others);
+    return adoptByName(temporary, target, others, Place::Replace);
 }
 
 Outcome Replacement::putInPlace(const QString &temporary, const QString &target, const QString &accessOf)
 {
     SiteFile::takesPlaceOf(temporary, accessOf);
-    return adoptByName(temporary, target, std::nullopt);
+    return adoptByName(temporary, target, std::nullopt, Place::FreeName);
 }
 
-Outcome Replacement::adoptByName(const QString &temporary, const QString &target, std::optional<SiteFile::Others> again)
+Outcome Replacement::adoptByName(const QString &temporary, const QString &target, std::optional<SiteFile::Others> again,
+                                 Place place)
 {
     const QByteArray native = QFile::encodeName(temporary);
     const QByteArray nativeTarget = QFile::encodeName(target);
@@ -434,5 +435,5 @@ Outcome Replacement::adoptByName(const QString &temporary, const QString &target
     }
     // Taken over as this writer's own replacement: what it does not put in place it removes.
     Replacement adopted(folder, folderPath, fd, name, nameIn(nativeTarget), again);
-    return adopted.commit();
+    return adopted.commit(place);
 }

@@ -96,7 +96,9 @@ public:
     static Outcome putInPlace(const QString &temporary, const QString &target,
                               SiteFile::Others others = SiteFile::Others::AsUmaskLeaves);
     // The same with the access of the file at `accessOf` (SiteFile::takesPlaceOf), given once
-    // before it is put in place: a new database in the place of the one just moved aside.
+    // before it is put in place: a new database in the place of the one just moved aside to
+    // `accessOf`. The name `target` must be free (Place::FreeName): a file put at it since the
+    // old one was moved aside is another program's or user's and stays; Refused then.
     static Outcome putInPlace(const QString &temporary, const QString &target, const QString &accessOf);
 
     // How many letters a temporary's random part has.
@@ -146,7 +148,8 @@ private:
     static Result<Replacement> made(int folder, const QByteArray &folderPath, const QByteArray &target,
                                     const QByteArray &prefix, std::optional<SiteFile::Others> others);
     // A temporary filled by its name taken over as a replacement of this writer's and committed.
-    static Outcome adoptByName(const QString &temporary, const QString &target, std::optional<SiteFile::Others> again);
+    static Outcome adoptByName(const QString &temporary, const QString &target, std::optional<SiteFile::Others> again,
+                               Place place);
 
     // The folder the temporary and the target lie in, and its path for messages.
     int m_folder = -1;

@@ -51,11 +51,23 @@ RuntimeFolder::RuntimeFolder()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-    // QTemporaryDir makes it readable by its owner alone, as a runtime folder must be.
-    m_own.emplace();
-    if (!m_own->isValid())
-        return;
-    const QByteArray path = QFile::encodeName(m_own->path());
-    qputenv("XDG_RUNTIME_DIR", path);
-    m_removal = EndHook([path] { removeRuntimeFolder(path.constData()); });
+    // Made with its removal in place: a signal's end that comes meanwhile removes it.
+    AppControl::withEndsHeldOff([this] {
+        // QTemporaryDir makes it readable by its owner alone, as a runtime folder must be.
+        m_own.emplace();
+        if (!m_own->isValid())
+            return;
+        const QByteArray path = QFile::encodeName(m_own->path());
+        qputenv("XDG_RUNTIME_DIR", path);
+        m_removal = EndHook([path] { removeRuntimeFolder(path.constData()); });
+    });
+}
+
+RuntimeFolder::~RuntimeFolder()
+{
+    // Removed whole, or left to an end that comes meanwhile.
+    AppControl::withEndsHeldOff([this] {
+        m_removal.reset();
+        m_own.reset();
+    });
 }

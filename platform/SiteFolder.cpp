@@ -59,9 +59,13 @@ struct Site
     {
         if (answer)
             return *answer;
-        if (!unanswered.contains(answer.reason()))
-            unanswered << answer.reason();
+        noteUnanswered(answer.outcome());
         return otherwise;
+    }
+    void noteUnanswered(const Outcome &failed) const
+    {
+        if (!unanswered.contains(failed.reason()))
+            unanswered << failed.reason();
     }
 };
 
@@ -180,6 +184,16 @@ Fault strangerOwns(const struct stat &info, const Site &site)
 {
     if (site.alone == info.st_uid)
         return {site.aloneInGroup, QStringLiteral("chown root"), true};
+    // A user the user database does not know may be one it cannot tell of just now: the entry
+    // is asked for, and a question it leaves unanswered makes the refusal a failure to judge.
+    const Result<std::optional<UserDatabase::Entry>> owner = users().entryOf(info.st_uid);
+    if (!owner)
+        site.noteUnanswered(owner.outcome());
+    else if (!*owner)
+        return {QStringLiteral("it belongs to user %1, whom the user database does not know (a user of the site needs "
+                               "an entry there)")
+                    .arg(info.st_uid),
+                QStringLiteral("chown root"), true};
     return {QStringLiteral("it belongs to a user outside the site (%1)").arg(users().userName(info.st_uid)),
             QStringLiteral("chown root"), true};
 }
@@ -218,7 +232,8 @@ Fault judgeOnTheWay(const struct stat &info, const struct stat *next, const Site
     return written;
 }
 
-Outcome refusal(const QString &named, const QString &folder, const Fault &fault, const Site &site)
+Outcome refusal(const QString &named, const QString &folder, const Fault &fault, const Site &site,
+                OnRefusal onRefusal)
 {
     // A refusal that may rest on a question the user database left unanswered is not told: a
     // member's folder is not a stranger's because a directory service was out of reach.
@@ -228,9 +243,12 @@ Outcome refusal(const QString &named, const QString &folder, const Fault &fault,
     // Only root may give a folder away; its owner or root may change its bits.
     const QString who = fault.remedy.startsWith(QLatin1String("chown")) ? QStringLiteral("as root")
                                                                         : QStringLiteral("its owner or root");
-    QString text = QStringLiteral("The %1 may not be used: %2. Mend it with \"%3 %4\" (%5), then start the program "
-                                  "again.")
-                       .arg(named, fault.wrong, fault.remedy, folder, who);
+    // A program that goes on takes the folder up by itself at its next use; one that ends needs
+    // a new start. A new login needs one either way.
+    const QString then = onRefusal == OnRefusal::GoesOn ? QStringLiteral(": the program goes on by itself once it is mended.")
+                                                        : QStringLiteral(", then start the program again.");
+    QString text = QStringLiteral("The %1 may not be used: %2. Mend it with \"%3 %4\" (%5)%6")
+                       .arg(named, fault.wrong, fault.remedy, folder, who, then);
     if (fault.ofWhom && !site.logInAnew.isEmpty())
         text += QLatin1Char(' ') + site.logInAnew;
     return Outcome::refused(text);
@@ -238,7 +256,7 @@ Outcome refusal(const QString &named, const QString &folder, const Fault &fault,
 
 // The folders above the folder at the end of `way`, judged as the way's; `what` names that
 // folder.
-Outcome judgeAbove(const Way &way, const Site &site, const QString &what)
+Outcome judgeAbove(const Way &way, const Site &site, const QString &what, OnRefusal onRefusal)
 {
     // Owners first: a folder of someone outside the site in a sticky one is named itself, not
     // the sticky folder that holds it.
@@ -249,7 +267,7 @@ Outcome judgeAbove(const Way &way, const Site &site, const QString &what)
             if (!fault.wrong.isEmpty()) {
                 const QString above = shown(passed.folder);
                 return refusal(QStringLiteral("folder %1 on the way to the %2 %3").arg(above, what, way.named),
-                               above, fault, site);
+                               above, fault, site, onRefusal);
             }
         }
     }
@@ -260,7 +278,14 @@ Outcome judgeAbove(const Way &way, const Site &site, const QString &what)
 // `nativePath`, where one does: the first on the way, from the root, that may not be entered,
 // or the end of the way where it may not be read. The system tells the group of a folder that
 // may not be entered, through the folder that holds it.
-std::optional<std::pair<QByteArray, struct stat>> blockerOf(const QByteArray &nativePath)
+struct Blocker
+{
+    QByteArray path;
+    struct stat info;
+    bool onTheWay; // a folder above the end, not the end itself
+};
+
+std::optional<Blocker> blockerOf(const QByteArray &nativePath)
 {
     const auto mayNot = [](const QByteArray &path, int mode) {
         return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) != 0 && errno == EACCES;
@@ -272,7 +297,7 @@ std::optional<std::pair<QByteArray, struct stat>> blockerOf(const QByteArray &na
         if (::stat(here.constData(), &info) != 0)
             return std::nullopt;
         if (S_ISDIR(info.st_mode) && mayNot(here, X_OK))
-            return std::make_pair(here, info);
+            return Blocker{here, info, here != nativePath};
         if (parts.at(i).isEmpty())
             continue;
         here = here == "/" ? "/" + parts.at(i) : here + '/' + parts.at(i);
@@ -281,25 +306,68 @@ std::optional<std::pair<QByteArray, struct stat>> blockerOf(const QByteArray &na
     if (::stat(here.constData(), &info) != 0)
         return std::nullopt;
     if (mayNot(here, S_ISDIR(info.st_mode) ? R_OK | X_OK : R_OK))
-        return std::make_pair(here, info);
+        return Blocker{here, info, false};
     return std::nullopt;
+}
+
+// The groups this process holds: its own and its supplementary groups.
+std::vector<gid_t> heldGroups()
+{
+    std::vector<gid_t> groups{::getegid()};
+    const int count = ::getgroups(0, nullptr);
+    if (count > 0) {
+        std::vector<gid_t> more(static_cast<size_t>(count));
+        const int got = ::getgroups(count, more.data());
+        if (got > 0)
+            groups.insert(groups.end(), more.begin(), more.begin() + got);
+    }
+    return groups;
+}
+
+// Whether `node` belongs to a fellow of this user: not root nor this user, and a member by the
+// user database of a group this process holds other than the node's own group.
+bool fellowOwns(const struct stat &node)
+{
+    if (node.st_uid == 0 || node.st_uid == ::geteuid())
+        return false;
+    for (const gid_t group : heldGroups()) {
+        if (group != node.st_gid && users().memberOf(node.st_uid, group).valueOr(false))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 } // namespace SiteFolder
 
-QString SiteFolder::logInAnewFor(const QString &path)
+QString SiteFolder::whyUnreachable(const QString &path)
 {
     if (path.isEmpty() || ::geteuid() == 0)
         return {};
-    const std::optional<std::pair<QByteArray, struct stat>> blocker =
-        blockerOf(QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath())));
+    const std::optional<Blocker> blocker = blockerOf(QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath())));
     if (!blocker)
         return {};
-    const gid_t group = blocker->second.st_gid;
-    if (UserDatabase::processHolds(group) || !users().memberOf(::geteuid(), group).valueOr(false))
+    const gid_t group = blocker->info.st_gid;
+    const bool held = UserDatabase::processHolds(group);
+    if (!held && users().memberOf(::geteuid(), group).valueOr(false))
+        return logInAnewText(group, blocker->path);
+    // The end of the way that may not be read is told by what reads it, in the system's words.
+    if (!blocker->onTheWay)
         return {};
-    return logInAnewText(group, blocker->first);
+    // A folder above the site that the site's users may not enter: one of a group this login
+    // holds without its search bit, or a fellow's (a member's home of mode 0750 in the member's
+    // own group). It is opened to them, or the site moved out of it; whose it is stays as it
+    // is. Any other (root's, as the README's site keeps everyone else out) is what needs it to
+    // tell, as a stranger's program meets it.
+    if (!held && !fellowOwns(blocker->info))
+        return {};
+    const QString folder = shown(blocker->path);
+    return QStringLiteral("The folder %1 on the way may not be entered by %2 (it belongs to %3, its group is %4, its "
+                          "mode %5): let the site's users through with \"chmod %6 %1\" (its owner or root), or move "
+                          "the site out of it.")
+        .arg(folder, users().userName(::geteuid()), users().userName(blocker->info.st_uid), users().groupName(group))
+        .arg(blocker->info.st_mode & 07777, 4, 8, QLatin1Char('0'))
+        .arg(held ? QStringLiteral("g+x") : QStringLiteral("o+x"));
 }
 
 namespace SiteFolder {
@@ -307,24 +375,24 @@ namespace {
 
 // A folder the walk did not reach, or that is no folder: what needs it says so itself, unless
 // this login may not reach it for want of a group the user database gives this user, which a new
-// login mends.
+// login mends, or for a folder on the way that the site's users may not enter.
 Outcome unreached(const QString &folder, const QString &what, const Way &way)
 {
-    if (const QString logInAnew = logInAnewFor(folder); !logInAnew.isEmpty())
-        return Outcome::refused(QStringLiteral("The %1 %2 may not be used: this login may not reach it. %3")
-                                    .arg(what, way.named, logInAnew));
+    if (const QString why = whyUnreachable(folder); !why.isEmpty())
+        return Outcome::refused(
+            QStringLiteral("The %1 %2 may not be used: this login may not reach it. %3").arg(what, way.named, why));
     return Outcome::done();
 }
 
 } // namespace
 } // namespace SiteFolder
 
-Outcome SiteFolder::check(const QString &folder, const QString &what)
+Outcome SiteFolder::check(const QString &folder, const QString &what, OnRefusal onRefusal)
 {
-    return checkHeld(folder, what).outcome();
+    return checkHeld(folder, what, onRefusal).outcome();
 }
 
-Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &what)
+Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &what, OnRefusal onRefusal)
 {
     if (folder.isEmpty())
         return UniqueFd();
@@ -340,7 +408,7 @@ Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &wha
     const QString named = QStringLiteral("%1 %2").arg(what, way.named);
     // Its owner is judged as those of the folders above: whoever owns it may let anyone in.
     if (!ofTheSite(way.info, site))
-        return refusal(named, way.named, strangerOwns(way.info, site), site);
+        return refusal(named, way.named, strangerOwns(way.info, site), site, onRefusal);
     QStringList wrong;
     QStringList remedy;
     if (way.info.st_mode & S_ISVTX) {
@@ -357,13 +425,13 @@ Result<UniqueFd> SiteFolder::checkHeld(const QString &folder, const QString &wha
         return refusal(named, way.named,
                        {wrong.join(QStringLiteral("; ")), QStringLiteral("chmod ") + remedy.join(QLatin1Char(',')),
                         written.ofWhom},
-                       site);
-    if (const Outcome above = judgeAbove(way, site, what); !above)
+                       site, onRefusal);
+    if (const Outcome above = judgeAbove(way, site, what, onRefusal); !above)
         return above;
     return std::move(way.fd);
 }
 
-Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)
+Outcome SiteFolder::checkSettings(const QString &folder, const QString &what, OnRefusal onRefusal)
 {
     if (folder.isEmpty())
         return Outcome::done();
@@ -373,8 +441,8 @@ Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)
     if (way.found) {
         const Site site = siteOf(way.info);
         if (const Fault fault = judgeOnTheWay(way.info, nullptr, site); !fault.wrong.isEmpty())
-            return refusal(QStringLiteral("%1 %2").arg(what, way.named), way.named, fault, site);
-        return judgeAbove(way, site, what);
+            return refusal(QStringLiteral("%1 %2").arg(what, way.named), way.named, fault, site, onRefusal);
+        return judgeAbove(way, site, what, onRefusal);
     }
     if (const Outcome reached = unreached(folder, what, way); !reached)
         return reached;
@@ -388,7 +456,7 @@ Outcome SiteFolder::checkSettings(const QString &folder, const QString &what)
     if (const Fault fault = judgeOnTheWay(deepest.nodeInfo, nullptr, site); !fault.wrong.isEmpty()) {
         const QString there = shown(deepest.node);
         return refusal(QStringLiteral("folder %1 on the way to the %2 %3").arg(there, what, way.named), there, fault,
-                       site);
+                       site, onRefusal);
     }
-    return judgeAbove(way, site, what);
+    return judgeAbove(way, site, what, onRefusal);
 }

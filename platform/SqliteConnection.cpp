@@ -3,6 +3,7 @@
 #include "DatabaseSideFiles.h"
 #include "NativePath.h"
 #include "SiteFile.h"
+#include "UserDatabase.h"
 
 #include <QAtomicInteger>
 #include <QFile>

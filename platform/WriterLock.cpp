@@ -2,12 +2,14 @@
 
 #include "NativePath.h"
 #include "SiteFile.h"
+#include "UserDatabase.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -25,6 +27,9 @@ namespace {
 constexpr int LookAtLockEveryMs = 2;
 // The most a lock file's holder line takes; anything beyond is no holder's.
 constexpr int MaxHolderBytes = 512;
+
+// The waits that ran their whole time out, for all locks of the process.
+std::atomic<quint64> g_waitsRunOut = 0;
 
 // Why the lock file `path` could not be made or opened (the system said `code`), as far as
 // the folder tells.
@@ -352,10 +357,17 @@ Outcome WriterLock::take(int waitMs)
             break;
         QThread::msleep(LookAtLockEveryMs);
     }
+    if (waitMs > 0)
+        ++g_waitsRunOut;
     const QString who = holder();
     if (who.isEmpty())
         return Outcome::refused(QStringLiteral("another program keeps it locked"));
     return Outcome::refused(QStringLiteral("another program keeps it locked: %1").arg(who));
+}
+
+quint64 WriterLock::waitsRunOut()
+{
+    return g_waitsRunOut;
 }
 
 void WriterLock::unlock()

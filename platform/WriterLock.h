@@ -59,6 +59,9 @@ public:
     Outcome take(int waitMs);
     // Lets the lock go (also done when the WriterLock ends).
     void unlock();
+    // How many times a take() of this process waited all its time for another holder and was
+    // refused: what the waits cost, for those who count them.
+    static quint64 waitsRunOut();
     // Once take() is done: whether the holder before this one ended without letting the lock go
     // (it was killed, perhaps halfway through its work), as far as the lock file tells.
     bool previousHolderEnded() const { return m_previousHolderEnded; }

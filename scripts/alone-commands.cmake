@@ -1,9 +1,11 @@
 # Part of scripts/check-alone.sh: reads the compile commands of a build folder configured
 # without unity batches or precompiled headers and writes, for each source of LIST that a
-# library of the build compiles, its own command turned into a syntax check, and for each
+# library of the build compiles, its own command with no object file kept, and for each
 # header of LIST whose source of the same name a library compiles, that command run on the
 # header alone, unless the source is checked and includes the header first (which checks the
-# header alone as well).
+# header alone as well). Each compiles as the build compiles, optimized, so that the warnings
+# that follow the flow of values (a variable maybe read before it is set) come too, which a
+# syntax check never gives; without debug information, which no warning needs.
 # cmake -DBUILD=<folder> -DLIST=<file of paths> -DCOMMANDS=<out> -DTARGETS=<out> -P alone-commands.cmake
 # COMMANDS gets one shell command a line; TARGETS the targets whose generated files those
 # commands need (moc and uic output), one a line.
@@ -77,9 +79,9 @@ foreach(i RANGE ${last})
     string(SUBSTRING "${command}" 0 ${keep} flags)
     foreach(file IN LISTS checked)
         if(file STREQUAL source)
-            string(APPEND commands "${flags} -fsyntax-only ${file}\n")
+            string(APPEND commands "${flags} -g0 -c -o /dev/null ${file}\n")
         else()
-            string(APPEND commands "${flags} -fsyntax-only -include ${file} -x c++ /dev/null\n")
+            string(APPEND commands "${flags} -g0 -c -o /dev/null -include ${file} -x c++ /dev/null\n")
         endif()
     endforeach()
 endforeach()

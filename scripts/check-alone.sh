@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compiles each changed source of a library alone, as a build without unity batches or
-# precompiled headers would (a syntax check, no object), with warnings as errors as in CI's
+# precompiled headers would (optimized as the build compiles it, so that the warnings that
+# follow the flow of values come too; no object kept), with warnings as errors as in CI's
 # builds: a library's sources are built as one unit (DESKORA_UNITY), where a source that leaves
 # out an include another source of its library makes still compiles, and so does one that
 # leaves out a header of the precompiled set. A changed header is checked alone too, with the
@@ -135,7 +136,7 @@ if ! [ -s "$list" ]; then
     exit 0
 fi
 
-# The compiler launcher (a cache) is left out: it does not keep syntax checks.
+# The compiler launcher (a cache) is left out: it keeps nothing of a compile to no object.
 # Warnings are errors, as in CI's builds.
 env -u CMAKE_CXX_COMPILER_LAUNCHER cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DDESKORA_UNITY=OFF -DDESKORA_PRECOMPILE=OFF -DDESKORA_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
@@ -192,7 +193,41 @@ if ! {
     exit 1
 fi
 echo "check-alone.sh: $(wc -l <"$commands") sources and headers of libraries changed since $(git rev-parse --short "$base") or including a changed header, each compiled alone"
-if ! (cd "$build" && xargs -d '\n' -n 1 -P "$jobs" sh -c <"$commands"); then
-    echo "check-alone.sh: a source or header above does not compile alone: it leaves out an include it needs" >&2
+# Each compile's output goes to a file of its own, numbered as its command, kept where the
+# compile failed: what failed is then told apart. A warning (an error here, as in CI's builds)
+# shows as "error: ... [-Werror=<its name>]"; any other error is the compiler's own, in a
+# source that compiles only within its library's unit: it leaves out an include it needs.
+outputs=$(mktemp -d)
+trap 'rm -rf "$list" "$commands" "$targets" "$generated" "$outputs"' EXIT
+# "<number> <command>" a line; each compile writes <outputs>/<number>, renamed <number>.failed.
+awk '{ print NR " " $0 }' "$commands" | (
+    cd "$build"
+    xargs -d '\n' -n 1 -P "$jobs" sh -c \
+        'sh -c "${1#* }" >"$0/${1%% *}" 2>&1 || mv "$0/${1%% *}" "$0/${1%% *}.failed"' "$outputs"
+)
+failed=0
+warned=0
+for output in "$outputs"/*.failed; do
+    [ -e "$output" ] || continue
+    cat "$output" >&2
+    # The file the command checks: a header's follows -include, a source's ends the command.
+    checked=$(sed -n "$(basename "$output" .failed)p" "$commands")
+    case "$checked" in
+        *" -include "*)
+            checked=${checked#* -include }
+            checked=${checked%% *}
+            ;;
+        *) checked=${checked##* } ;;
+    esac
+    if grep -q '\[-Werror=' "$output" && ! grep ': error: ' "$output" | grep -qv '\[-Werror='; then
+        echo "check-alone.sh: $checked warns where compiled alone (the warning above; warnings are errors here, as in CI's builds)" >&2
+        warned=$((warned + 1))
+    else
+        echo "check-alone.sh: $checked does not compile alone (the error above): it leaves out an include it needs" >&2
+        failed=$((failed + 1))
+    fi
+done
+if [ "$failed" -ne 0 ] || [ "$warned" -ne 0 ]; then
+    echo "check-alone.sh: of the sources and headers above, $failed do not compile alone and $warned warn" >&2
     exit 1
 fi

@@ -50,8 +50,8 @@ buildAndTest "$build" "${DESKORA_SANITIZE:-OFF}" || status=$?
 # that shows only at full speed needs the plain build's own run. The sanitizers instrument
 # every object of the code under test, so the two builds share only the tests' own objects,
 # which are compiled alike in both: the plain build links the sanitized one's, when that one
-# built (else it compiles its own). A test whose own source compiles code under test (a
-# header's) is instrumented in the sanitized build and so compiles its own object in each.
+# built (else it compiles its own). The test of a template, instrumented in the sanitized build
+# (it may instantiate the template with types of its own), compiles its own object in each.
 if [ "$plainToo" = true ]; then
     objects=
     [ "$built" = false ] || objects=$build

@@ -1,5 +1,6 @@
 #include "AnswerPass.h"
 
+#include "DataFolder.h"
 #include "Database.h"
 #include "GatewayFiles.h"
 #include "IniFile.h"
@@ -33,6 +34,8 @@ AnswerPass::AnswerPass(Database &db, PassHost &host, Memory *memory)
 {
 }
 
+AnswerPass::~AnswerPass() = default;
+
 void AnswerPass::fail(const Outcome &error)
 {
     m_host.logError(error, AnswerPhrase, m_task);
@@ -49,7 +52,13 @@ void AnswerPass::ProcessAnswerFiles()
         return;
     }
     m_listed.clear();
-    RemoveLeftoverAnswerCopies(m_host.dataDirectory());
+    // The answers' copies go beside the database, in the folder judged for the pass.
+    if (Result<DataFolder> data = DataFolder::beside(m_db, m_host.dataDirectory()); data) {
+        m_data = std::make_unique<DataFolder>(data.take());
+        RemoveLeftoverAnswerCopies(m_data->folderPath());
+    } else {
+        m_dataRefused = data.outcome();
+    }
     for (const DbRow &gateway : *gateways) {
         if (!handleDirectory(ColumnText(gateway.value(QStringLiteral("InterfaceID"))),
                              ColumnText(gateway.value(QStringLiteral("InterfaceDirectory")))))
@@ -67,7 +76,7 @@ bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &dire
         return true;
     const QString path = GatewayDirectory(directory);
     // An answer there could be anyone's; the gateways after it are answered all the same.
-    if (const Outcome usable = CheckGatewayFolder(path); !usable) {
+    if (const Outcome usable = CheckGatewayFolder(path, SiteFolder::OnRefusal::GoesOn); !usable) {
         m_host.PostMessage(usable.reason());
         return true;
     }
@@ -147,10 +156,11 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
 
     if (m_host.mirrorAnswers()) {
         // The call-back flow reads the answers it finds in the data directory.
-        if (const Outcome copied = WriteWholeFile(ListedEntryPath(QFile::encodeName(m_host.dataDirectory()), fileName),
-                                                  withoutPassword(bytes));
-            !copied)
-            fail(copied);
+        const Outcome copied =
+            m_data ? WriteWholeFile(ListedEntryPath(QFile::encodeName(m_data->folderPath()), fileName), withoutPassword(bytes))
+                   : m_dataRefused;
+        if (!copied)
+            fail(m_data ? Outcome::failed(m_data->shown(copied.reason()), copied.number()) : copied);
     }
 
     m_task = QStringLiteral("Processing ") + path;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Outcome.h"
 #include "SharedFolderFiles.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class DataFolder;
 class Database;
 class PassHost;
-class Outcome;
 
 // The answer pass: for each switch gateway, every answer file (*.ANS) the answering side
 // left in the gateway's directory is copied to the data directory when mirroring is on,
@@ -37,6 +40,7 @@ public:
     // `memory` keeps what was seen from one pass to the next; without one, the pass keeps its
     // own.
     AnswerPass(Database &db, PassHost &host, Memory *memory = nullptr);
+    ~AnswerPass();
 
     void ProcessAnswerFiles();
 
@@ -65,6 +69,10 @@ private:
 
     Database &m_db;
     PassHost &m_host;
+    // The data folder the pass opened DKR.MDB through, where the answers are mirrored; none
+    // where it could not be had (the mirror then fails, told as its copies do).
+    std::unique_ptr<DataFolder> m_data;
+    Outcome m_dataRefused;
     Memory m_ownMemory;
     Memory &m_memory;
     SettleWatch &m_watch;

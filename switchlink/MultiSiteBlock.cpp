@@ -1,5 +1,6 @@
 #include "MultiSiteBlock.h"
 
+#include "DataFolder.h"
 #include "Database.h"
 #include "GuiMisc.h"
 #include "PassHost.h"
@@ -49,16 +50,23 @@ QString MultiSiteBlock::phoneNumber(const RequestRow &row, const QString &type, 
 
 void MultiSiteBlock::poolStep(const RequestRow &row, StringBuffer &buffer, bool checkOut)
 {
-    const QString directory = m_host.setting(PassSettings::TNPool, m_host.dataDirectory());
-    const QString path = PhantomPool::poolPath(directory);
-    if (path.isEmpty())
+    // The pool lies beside DKR.MDB, in the folder judged for the pass, unless the settings name
+    // a folder of its own, which is judged as a data folder is, at every pass.
+    const QString directory = m_host.setting(PassSettings::TNPool, QString());
+    const Result<DataFolder> folder = directory.isEmpty()
+                                          ? DataFolder::beside(m_db, m_host.dataDirectory())
+                                          : DataFolder::judge(directory, SiteFolder::OnRefusal::GoesOn,
+                                                              DataFolder::Settings::NotRead,
+                                                              QStringLiteral("phantom number pool's folder"));
+    if (folder && !PhantomPool::isIn(*folder))
         return; // no pool at this installation: nothing to take or give back
 
     const QString site = row.text(PersonSite);
     bool idOk = false;
     const qint64 reservation = row.value(QStringLiteral("ID"), &idOk).toLongLong();
 
-    Result<std::unique_ptr<PhantomPool>> opened = PhantomPool::open(path);
+    Result<std::unique_ptr<PhantomPool>> opened =
+        folder ? PhantomPool::open(*folder) : Result<std::unique_ptr<PhantomPool>>(folder.outcome());
     if (!opened) {
         // Every later step of the pool fails on the missing database: the selection, its
         // test, the two reads, the edit, the update and the close each log an error. The

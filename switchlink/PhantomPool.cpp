@@ -1,7 +1,7 @@
 #include "PhantomPool.h"
 
+#include "DataFolder.h"
 #include "Database.h"
-#include "IniFile.h"
 #include "RequestText.h"
 
 #include <QFileInfo>
@@ -13,15 +13,18 @@ PhantomPool::PhantomPool(std::unique_ptr<Database> db)
 
 PhantomPool::~PhantomPool() = default;
 
-QString PhantomPool::poolPath(const QString &directory)
+namespace {
+const QString PoolFile = QStringLiteral("TNPool.MDB");
+} // namespace
+
+bool PhantomPool::isIn(const DataFolder &folder)
 {
-    const QString path = IniFile::findFile(directory, QStringLiteral("TNPool.MDB"));
-    return QFileInfo(path).isFile() ? path : QString();
+    return QFileInfo(folder.path(PoolFile)).isFile();
 }
 
-Result<std::unique_ptr<PhantomPool>> PhantomPool::open(const QString &path)
+Result<std::unique_ptr<PhantomPool>> PhantomPool::open(const DataFolder &folder)
 {
-    Result<std::unique_ptr<Database>> db = Database::open(path);
+    Result<std::unique_ptr<Database>> db = folder.openDatabase(PoolFile);
     if (!db)
         return db.outcome();
     return std::unique_ptr<PhantomPool>(new PhantomPool(db.take()));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class DataFolder;
 class Database;
 
 // The pool of phantom terminal numbers in TNPool.MDB: one row per number, free while its
@@ -25,11 +26,11 @@ public:
 
     ~PhantomPool();
 
-    // The pool file in `directory` (TNPool.MDB, found without regard to case); empty when
-    // there is none.
-    static QString poolPath(const QString &directory);
-    // Opens the pool file; the database's failure when it cannot be opened.
-    static Result<std::unique_ptr<PhantomPool>> open(const QString &path);
+    // Whether `folder` holds the pool file (TNPool.MDB, found without regard to case).
+    static bool isIn(const DataFolder &folder);
+    // Opens the pool file of `folder`, judged for this use, through it; the database's failure
+    // when it cannot be opened.
+    static Result<std::unique_ptr<PhantomPool>> open(const DataFolder &folder);
 
     // The number `reservation` holds at `site`, else the first free one of the site, which
     // is then marked as held; a failure of the database takes none.

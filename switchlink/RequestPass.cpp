@@ -122,7 +122,8 @@ RequestPass::Kind RequestPass::checkRow(const RequestRow &row, bool checkOut, QS
         return Kind::None;
     }
     // No request goes where the programs could not take it back or where anyone may plant one.
-    if (const Outcome usable = CheckGatewayFolder(GatewayDirectory(directoryText)); !usable) {
+    if (const Outcome usable = CheckGatewayFolder(GatewayDirectory(directoryText), SiteFolder::OnRefusal::GoesOn);
+        !usable) {
         m_host.PostMessage(row.text(QStringLiteral("InterfaceName")) + QStringLiteral(": ") + usable.reason());
         return Kind::None;
     }

@@ -3,26 +3,23 @@
 #include "AdministrativeHold.h"
 #include "AnswerPass.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "Database.h"
 #include "Formats.h"
-#include "ProgramLog.h"
 #include "RequestPass.h"
 #include "SwitchErrors.h"
+#include "UserDatabase.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
 
+#include <cstdio>
 #include <optional>
 #include <utility>
 
 namespace {
 const QString HourText = QStringLiteral("Processing Stopped Due to Hour of Day");
-
-Outcome writeDkrSetting(const QString &section, const QString &key, const QString &value, bool toIni)
-{
-    return toIni ? WriteDkrIni(section, key, value) : SaveSetting(QStringLiteral("DKR"), section, key, value);
-}
 } // namespace
 
 SwitchLink::SwitchLink(SwitchEnvironment environment, MessageSink *sink)
@@ -33,18 +30,15 @@ SwitchLink::SwitchLink(SwitchEnvironment environment, MessageSink *sink)
             return ReadSetting(QStringLiteral("DKR"), section, key, def);
         };
     }
-    if (!m_env.writeSetting)
-        m_env.writeSetting = writeDkrSetting;
     if (m_env.dataDirectory.isEmpty())
         m_env.dataDirectory = DataDirectory();
-    if (m_env.databasePath.isEmpty())
-        m_env.databasePath = DatabasePath();
     if (m_env.logDirectory.isEmpty()) {
         const QString programDirectory = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                                       : QString();
-        m_env.logDirectory = ProgramLog::chooseDirectory(programDirectory, m_env.dataDirectory);
+        m_log.setFolder(LogFolder::choose(programDirectory, m_env.dataDirectory));
+    } else {
+        m_log.setFolder(LogFolder(m_env.logDirectory));
     }
-    m_log.setDirectory(m_env.logDirectory);
     m_context = std::make_unique<QObject>();
 }
 
@@ -134,18 +128,14 @@ void SwitchLink::loadSettings()
 
 Outcome SwitchLink::saveSettings(bool toIni)
 {
-    const QString section = QString::fromLatin1(SwitchSettings::StopBefore.section);
-    const std::pair<const char *, QString> values[] = {
-        {SwitchSettings::StopBefore.key, QString::number(m_startHour)},
-        {SwitchSettings::StopAfter.key, QString::number(m_endHour)},
-        {SwitchSettings::Seconds.key, m_seconds},
-    };
-    Outcome saved;
-    for (const auto &[key, value] : values) {
-        if (const Outcome written = m_env.writeSetting(section, QString::fromLatin1(key), value, toIni); !written && saved)
-            saved = written.asFailure();
-    }
-    return saved;
+    // The three values as one write: a file another program keeps locked costs one wait, and
+    // its refusal leaves all three as they were.
+    SettingsWrite write = toIni ? SettingsWrite::dkrIni()
+                                : SettingsWrite::userStore(QLatin1String(SwitchSettings::StopBefore.app));
+    return write.set(SwitchSettings::StopBefore, QString::number(m_startHour))
+        .set(SwitchSettings::StopAfter, QString::number(m_endHour))
+        .set(SwitchSettings::Seconds, m_seconds)
+        .write();
 }
 
 namespace {
@@ -239,6 +229,8 @@ void SwitchLink::startPassThread()
 
 bool SwitchLink::runPass()
 {
+    // Each pass judges its folders on answers of the user database renewed here.
+    UserDatabase::instance().renew();
     // A settings file that cannot be read would read as empty: no pass runs on that. It is
     // logged and counted once while it stays so; the first pass after it reads again runs.
     if (const Outcome readable = CheckSettingsFiles(SwitchSettings::Files); !readable) {
@@ -249,17 +241,32 @@ bool SwitchLink::runPass()
         return false;
     }
     m_settingsRefused.clear();
+    // The data folder is judged at every pass, before anything is read from it: one opened to
+    // others since the last pass could hold anyone's DKR.MDB, whose rows would choose what is
+    // dialled. The pass works in the very folder judged (DKR.MDB, the answers' copies, the
+    // pool).
+    const Result<DataFolder> folder = DataFolder::judge(m_env.dataDirectory, SiteFolder::OnRefusal::GoesOn);
+    if (!folder) {
+        if (folder.reason() != m_folderRefused) {
+            m_folderRefused = folder.reason();
+            std::fprintf(stderr, "pbxlink: %s\n", qPrintable(m_folderRefused));
+            std::fflush(stderr);
+            tickError(folder.outcome().asFailure());
+        }
+        return false;
+    }
+    m_folderRefused.clear();
     // While the update marker stands DKR.MDB may be half made or about to be put back: a pass
     // would write what the undo takes away, or keep the update from being undone. Told once
     // while it stands.
-    if (AdministrativeHold::updating(m_env.dataDirectory)) {
+    if (AdministrativeHold::updating(folder->folderPath())) {
         if (!std::exchange(m_heldByUpdate, true))
             PostMessage(QStringLiteral("Pass Held: Database Update In Progress or Interrupted (%1 in %2)")
                             .arg(QString::fromLatin1(UpdateMarkerName), m_env.dataDirectory));
         return false;
     }
     m_heldByUpdate = false;
-    Result<std::unique_ptr<Database>> opened = Database::open(m_env.databasePath);
+    Result<std::unique_ptr<Database>> opened = folder->openDatabase(QStringLiteral("DKR.MDB"));
     if (!opened) {
         tickError(opened.outcome());
         return false;

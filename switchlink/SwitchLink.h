@@ -43,11 +43,7 @@ struct SwitchEnvironment
     Clock *clock = nullptr;
     // A setting of application DKR (section, key, default).
     std::function<QString(const QString &, const QString &, const QString &)> readSetting;
-    // Stores a setting of application DKR: to DKR.INI when `toIni`, else to the per-user
-    // store; why it could not be written when it was not.
-    std::function<Outcome(const QString &section, const QString &key, const QString &value, bool toIni)> writeSetting;
     QString dataDirectory;
-    QString databasePath;
     QString logDirectory;
     // How long a pass waits for a database another program keeps locked; below 0 the
     // database layer's own time-out.
@@ -90,17 +86,19 @@ public:
     // Reads the operating hours and the period. An hour that is not a whole number from 0
     // to 24 is logged, counted and replaced by its default.
     void loadSettings();
-    // Stores the hours and the period (DKR.INI when `toIni`, else the per-user store).
-    // The first value that could not be written fails it, with why; the rest is still written.
+    // Stores the hours and the period (DKR.INI when `toIni`, else the per-user store) in one
+    // write: all three, or, failed with why, none.
     Outcome saveSettings(bool toIni);
 
     TickOutcome Tick();
     // When the next pass falls due by the ticks counted so far and the period; null while
     // the period cannot run (not a number, 0, out of range).
     QDateTime nextPassAt() const;
-    // Opens DKR.MDB, runs the answer pass and the request pass, closes it again. Nothing
-    // runs while a settings file is refused (logged once); false then, and when DKR.MDB
-    // cannot be opened.
+    // Judges the data folder, opens DKR.MDB through it, runs the answer pass and the request
+    // pass, closes it again. Nothing runs while a settings file or the data folder is refused
+    // (logged once while it stays so, the folder's refusal on standard error too, and never
+    // into a log that lies in the folder refused); false then, and when DKR.MDB cannot be
+    // opened. The first pass after it is mended runs.
     bool runPass();
 
     // Operator commands.
@@ -121,7 +119,6 @@ public:
     // The text of the message label.
     QString message() const { return m_message; }
     SwitchLog &log() { return m_log; }
-    QString databasePath() const { return m_env.databasePath; }
 
     // PassHost. A pass on its own thread calls these there: messages are handed to the
     // owning thread; settings are read where the pass runs (the reader only reads files).
@@ -158,6 +155,8 @@ private:
     std::unique_ptr<QThread> m_passThread;
     // Why the settings files were last refused; empty while they read.
     QString m_settingsRefused;
+    // Why the data folder was last refused; empty while it serves.
+    QString m_folderRefused;
     bool m_heldByUpdate = false; // the update marker held the last pass
     // What the answer pass keeps from one pass to the next: the stamps of answer files seen
     // ahead of this clock, the answers left for another name.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogFolder.h"
 #include "Outcome.h"
 
 #include <QDateTime>
@@ -14,10 +15,10 @@ class SwitchLog
 public:
     static constexpr qint64 RotateAbove = 30000;
 
-    explicit SwitchLog(const QString &directory = QString());
+    explicit SwitchLog(const LogFolder &folder = LogFolder());
 
-    void setDirectory(const QString &directory) { m_directory = directory; }
-    QString directory() const { return m_directory; }
+    void setFolder(const LogFolder &folder) { m_folder = folder; }
+    QString directory() const { return m_folder.directory(); }
     QString logPath() const;
     QString previousLogPath() const;
 
@@ -29,5 +30,6 @@ public:
     void append(const QString &message, const QDateTime &now);
 
 private:
-    QString m_directory;
+    // Where the log lies: beside the program, or in the data folder, judged at each write.
+    LogFolder m_folder;
 };

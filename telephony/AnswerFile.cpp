@@ -47,9 +47,15 @@ bool AnswerFile::isComplete(const IniFile &contents)
 }
 
 Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory, const QString &claimer,
-                                                        SettleWatch &watch, const QDateTime &now, QStringList *notes)
+                                                        SettleWatch &watch, const QDateTime &now, QStringList *notes,
+                                                        const QString &named)
 {
     const QByteArray nativeDir = QFile::encodeName(directory);
+    // A file as the watch keeps it and the notes name it.
+    const QByteArray knownDir = named.isEmpty() ? nativeDir : QFile::encodeName(named);
+    const auto known = [&nativeDir, &knownDir](const QByteArray &path) {
+        return knownDir == nativeDir || !path.startsWith(nativeDir) ? path : knownDir + path.mid(nativeDir.size());
+    };
     const QByteArray claimerName = QFile::encodeName(claimer);
     if (const Result<QList<QByteArray>> claims = ListFiles(directory, QByteArrayLiteral(ClaimedSuffix))) {
         for (const QByteArray &name : *claims) {
@@ -60,22 +66,27 @@ Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory
 
     const Result<QList<QByteArray>> listed = ListFiles(directory, QByteArrayLiteral(".ANS"));
     if (!listed)
-        return Outcome::failed(QStringLiteral("The data directory ") + directory + QStringLiteral(" cannot be listed"),
+        return Outcome::failed(QStringLiteral("The data directory ") + (named.isEmpty() ? directory : named)
+                                   + QStringLiteral(" cannot be listed"),
                                76);
     const auto note = [notes](const QString &line) {
         if (notes)
             *notes << line;
     };
     QList<QByteArray> paths;
-    for (const QByteArray &name : *listed)
+    QList<QByteArray> knownPaths;
+    for (const QByteArray &name : *listed) {
         paths.append(ListedEntryPath(nativeDir, name));
-    watch.keepOnly(paths);
+        knownPaths.append(known(paths.last()));
+    }
+    watch.keepOnly(knownPaths);
     for (const QByteArray &path : std::as_const(paths)) {
         const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        const QByteArray key = known(path);
         const std::optional<FileStamp> seen = FileStamp::of(path);
         if (path.isEmpty() || !seen)
             continue;
-        const SettleWatch::Judgement judged = watch.judge(path, *seen, now);
+        const SettleWatch::Judgement judged = watch.judge(key, *seen, now);
         if (judged.state == SettleWatch::State::Ahead) {
             note(SettleWatch::aheadNote(QFile::decodeName(name), judged.aheadMs));
             continue;
@@ -89,18 +100,18 @@ Result<std::optional<AnswerFile>> AnswerFile::claimNext(const QString &directory
         // name someone else gave it keeps it waiting, which is told once.
         if (seen->size <= MaxBytes) {
             if (const std::optional<QByteArray> other = OtherName(path)) {
-                if (const std::optional<QString> told = watch.waitForOtherName(path, QFile::decodeName(path), *other, now))
+                if (const std::optional<QString> told = watch.waitForOtherName(key, QFile::decodeName(key), *other, now))
                     note(*told);
                 continue;
             }
-            watch.otherNameGone(path);
+            watch.otherNameGone(key);
         }
         const BoundedRead read = ReadBoundedFile(path, MaxBytes, LinkAtName::Refuse);
         if (read.status == BoundedRead::Unreadable) {
             // Another user's copy made for its maker alone, or one an older version left so:
             // taken, it would be disposed of unread and its person never called. It stays,
             // told once while it does, and the answers after it are handled.
-            if (watch.firstUnreadable(path))
+            if (watch.firstUnreadable(key))
                 note(QStringLiteral("Unreadable Response ") + QFile::decodeName(name) + QStringLiteral(" (") + read.error
                      + QStringLiteral("), left where it is"));
             continue;

@@ -51,10 +51,12 @@ public:
     // another line takes a file first, the next one is tried. A file too large to be an
     // answer is set aside under its name followed by ".too-large", never read. What is left
     // for later or set aside, and why, goes to *notes. Failed when the directory cannot be
-    // listed.
+    // listed. `named` is the directory as the user knows it where `directory` reaches it
+    // through a descriptor (/proc/self/fd/N/, whose number may differ at the next look): the
+    // watch keeps the files by that name, and the notes name them so.
     static Result<std::optional<AnswerFile>> claimNext(const QString &directory, const QString &claimer,
                                                        SettleWatch &watch, const QDateTime &now,
-                                                       QStringList *notes = nullptr);
+                                                       QStringList *notes = nullptr, const QString &named = QString());
     // Whether an answer's text holds every key the call-back needs.
     static bool isComplete(const IniFile &contents);
 

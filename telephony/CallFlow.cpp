@@ -2,11 +2,10 @@
 
 #include "AdministrativeHold.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "Database.h"
-#include "IniFile.h"
 #include "Reservation.h"
 #include "Settings.h"
-#include "Shutdown.h"
 #include "TeleValue.h"
 #include "TelephonySettings.h"
 #include "VoiceKit.h"
@@ -179,7 +178,7 @@ bool CallFlow::beginCall(const TelephonySettings::ServiceHours &hours)
     }
     // The folder before anything is read from it: a hold file in a folder others may write
     // could be anyone's.
-    if (const Result<QString> folder = judgedDataFolder(); !folder) {
+    if (const Result<DataFolder> folder = judgedDataFolder(); !folder) {
         callDatabaseRefused(folder.reason());
         return false;
     }
@@ -205,12 +204,13 @@ void CallFlow::endCall(const QString &waitingText, std::optional<int> user, std:
 
 QString CallFlow::notAvailableBecause(const TelephonySettings::ServiceHours &hours)
 {
-    const QString data = DataDirectory();
+    // Looked for in the folder judged for this call.
+    const QString data = m_folder ? m_folder->folderPath() : DataDirectory();
     if (const QString hold = AdministrativeHold::file(data); !hold.isEmpty())
-        return QStringLiteral("the hold file %1 lies in the data folder").arg(hold);
+        return QStringLiteral("the hold file %1 lies in the data folder").arg(m_folder ? m_folder->shown(hold) : hold);
     if (AdministrativeHold::updating(data))
         return QStringLiteral("the update marker %1 lies in %2 (a database update runs or was interrupted)")
-            .arg(QLatin1String(UpdateMarkerName), data);
+            .arg(QLatin1String(UpdateMarkerName), DataDirectory());
     // Sunday and Saturday take the weekend keys.
     const int weekday = now().date().dayOfWeek(); // Monday 1 ... Sunday 7
     const bool weekend = weekday == 6 || weekday == 7;
@@ -240,7 +240,8 @@ QString CallFlow::notAvailableBecause(const TelephonySettings::ServiceHours &hou
 bool CallFlow::OpenCallDatabase()
 {
     Result<std::unique_ptr<Database>> opened =
-        Database::open(IniFile::findFile(DataDirectory(), QStringLiteral("DKR.MDB")));
+        m_folder ? m_folder->openDatabase(QStringLiteral("DKR.MDB"))
+                 : Result<std::unique_ptr<Database>>(Outcome::refused(m_folderRefused));
     if (!opened) {
         callDatabaseRefused(opened.reason());
         return false;
@@ -269,25 +270,27 @@ QString CallFlow::DataDirectory() const
     return m_dataDirectory;
 }
 
-Result<QString> CallFlow::judgedDataFolder()
+Result<DataFolder> CallFlow::judgedDataFolder()
 {
     // Judged again at every call and every check, whether or not DKR.INI names another: a
     // folder the site used may since have been opened to others, and whatever is in it then
     // could be anyone's. The trace tells a refusal once, and again only when it changes or
     // after the folder served again.
     const QString folder = setting(SettingKeys::FilesDatabase, m_programDir);
-    const Outcome usable = CheckDataFolder(folder);
-    if (!usable) {
+    m_folder.reset();
+    Result<DataFolder> judged = DataFolder::judge(folder, SiteFolder::OnRefusal::GoesOn);
+    if (!judged) {
         m_dataDirectory.clear();
-        if (usable.reason() != m_folderRefused) {
-            m_folderRefused = usable.reason();
+        if (judged.reason() != m_folderRefused) {
+            m_folderRefused = judged.reason();
             log(QStringLiteral("Data Folder Refused: ") + m_folderRefused, 1);
         }
-        return Outcome::refused(usable.reason());
+        return Outcome::refused(judged.reason());
     }
     m_folderRefused.clear();
     m_dataDirectory = folder;
-    return folder;
+    m_folder = std::make_unique<DataFolder>(*judged);
+    return judged;
 }
 
 Database &CallFlow::db()
@@ -451,7 +454,6 @@ Reservation &CallFlow::newReservation()
 {
     m_reservation = std::make_unique<Reservation>(db(), UnattendedReservationRules);
     m_reservation->setLogName(kLogName);
-    m_reservation->setLogDatabasePath(IniFile::findFile(DataDirectory(), QStringLiteral("DKRLOG.MDB")));
     m_reservation->setErrorSink([this](const Reservation::Failure &failure) {
         log(QStringLiteral("Error ") + QString::number(failure.error.number()) + QLatin1Char(' ') + failure.error.reason()
                 + QStringLiteral(" Error returned by Reservation in ") + failure.procedure,

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class DataFolder;
 class Database;
 class Reservation;
 struct SettingKey;
@@ -93,14 +94,16 @@ protected:
     // the error, hangs up and gives false.
     bool OpenCallDatabase();
     void CloseCallDatabase();
-    // The data folder of the call or check in progress: the one judgedDataFolder last let the
-    // line use (its hold file, DKR.MDB, DKRLOG.MDB); empty while it is refused.
+    // The data folder of the call or check in progress as DKR.INI names it: the one
+    // judgedDataFolder last let the line use; empty while it is refused.
     QString DataDirectory() const;
     // The data folder DKR.INI's [Files] Database names now, judged as a site's folder
-    // (CheckDataFolder) at every call and every check: a line works only in a folder the
-    // programs may use now, whatever it was when the line last worked in it. Refused where it
-    // may not be used, the trace naming why once while the refusal stays the same.
-    Result<QString> judgedDataFolder();
+    // (DataFolder) at every call and every check: a line works only in a folder the programs
+    // may use now, whatever it was when the line last worked in it, and works in the very
+    // folder judged (its hold file, DKR.MDB, DKRLOG.MDB, the answer files), held until the next
+    // judgement. Refused where it may not be used, the trace naming why once while the
+    // refusal stays the same.
+    Result<DataFolder> judgedDataFolder();
     bool InitPerson();
     Database &db();
 
@@ -172,6 +175,8 @@ private:
     QString m_vapFile;
     VoiceLine *m_voice = nullptr;
     QString m_dataDirectory;
+    // The folder of the call or check in progress, as it was judged; none while it is refused.
+    std::unique_ptr<DataFolder> m_folder;
     QString m_settingsRefused;
     // The data folder's refusal last told in the trace (empty: it was last found usable).
     QString m_folderRefused;

@@ -1,6 +1,7 @@
 #include "CallbackFlow.h"
 
 #include "Clock.h"
+#include "DataFolder.h"
 #include "Settings.h"
 #include "TeleValue.h"
 #include "TelephonySettings.h"
@@ -48,19 +49,21 @@ void CallbackFlow::CheckAnswerFiles()
         log(QStringLiteral("Waiting"), 5);
         return;
     }
-    const Result<QString> judged = judgedDataFolder();
+    // The answers are claimed, renamed and removed in the folder judged, through its descriptor,
+    // which stays held until the answer is disposed of.
+    const Result<DataFolder> judged = judgedDataFolder();
     if (!judged) {
         log(QStringLiteral("Waiting"), 5);
         return;
     }
-    const QString directory = *judged;
     const QString claimer = QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-line")
                             + QString::number(voice() ? voice()->phoneLine() : 0);
     QStringList notes;
     const Result<std::optional<AnswerFile>> claimed =
-        AnswerFile::claimNext(directory, claimer, m_answerStamps, Clock::instance().instant(), &notes);
+        AnswerFile::claimNext(judged->folderPath(), claimer, m_answerStamps, Clock::instance().instant(), &notes,
+                              judged->shown(judged->folderPath()));
     for (const QString &note : std::as_const(notes))
-        log(note, 4);
+        log(judged->shown(note), 4);
     if (!claimed)
         throw CallError::from(claimed.outcome(), QStringLiteral("ringdesk"));
     if (claimed->has_value()) {
@@ -77,7 +80,9 @@ void CallbackFlow::CheckAnswerFiles()
                 voice()->hangUp();
         }
         if (const Outcome disposed = answer.dispose(); !disposed)
-            log(QStringLiteral("Error ") + QString::number(disposed.number()) + QLatin1Char(' ') + disposed.reason(), 1);
+            log(QStringLiteral("Error ") + QString::number(disposed.number()) + QLatin1Char(' ')
+                    + judged->shown(disposed.reason()),
+                1);
     }
     log(QStringLiteral("Waiting"), 5);
 }

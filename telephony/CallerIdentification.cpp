@@ -4,6 +4,7 @@
 #include "CallFlow.h"
 
 #include "Database.h"
+#include "ProcessLived.h"
 #include "TelephonySettings.h"
 
 #include <QRegularExpression>
@@ -41,8 +42,9 @@ bool CallFlow::InitPerson()
                     return false;
                 // The ID is compared as a number: 007 finds person 7. Anything but digits
                 // cannot be one.
-                static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-                if (!digits.match(keys).hasMatch())
+                static const ProcessLived<const QRegularExpression> digits(
+                    new QRegularExpression(QStringLiteral("^[0-9]{1,18}$")));
+                if (!digits->match(keys).hasMatch())
                     throw CallError{3075, QStringLiteral("Syntax error in query expression 'ID = ") + keys + '\'',
                                     QStringLiteral("Database")};
                 sql = QStringLiteral("SELECT LastName, FirstName, Organization, EventType FROM Person WHERE ID = :id");

@@ -2,6 +2,7 @@
 
 #include "CallError.h"
 #include "Formats.h"
+#include "ProcessLived.h"
 
 #include <QRegularExpression>
 
@@ -55,8 +56,9 @@ double ToDouble(const QString &text, const QString &what)
 
 double LeadingNumber(const QString &text)
 {
-    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch match = leading.match(text);
+    static const ProcessLived<const QRegularExpression> leading(
+        new QRegularExpression(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))")));
+    const QRegularExpressionMatch match = leading->match(text);
     return match.hasMatch() ? match.captured(1).toDouble() : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "TelephonySettings.h"
 
 #include "CallError.h"
+#include "ProcessLived.h"
 #include "TeleValue.h"
 
 #include <algorithm>
@@ -33,8 +34,8 @@ QList<Setting> buildTable()
 
 const QList<Setting> &All()
 {
-    static const QList<Setting> table = buildTable();
-    return table;
+    static const ProcessLived<const QList<Setting>> table(new QList<Setting>(buildTable()));
+    return *table;
 }
 
 QString Name(const Setting &setting)

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -34,6 +36,23 @@ int runSelf(const QStringList &arguments, const QProcessEnvironment &environment
     if (!finished)
         return -1;
     return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
+}
+
+void say(const QString &line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+int runUntilTheEnd(int seconds)
+{
+    QTimer::singleShot(seconds * 1000, QCoreApplication::instance(), [] {
+        say(QStringLiteral("ran on: the end did not come"));
+        std::_Exit(3);
+    });
+    const int code = QCoreApplication::exec();
+    say(QStringLiteral("returned: the event loop"));
+    return code;
 }
 
 bool waitForLine(QProcess &process, const QByteArray &line)

@@ -30,6 +30,14 @@ bool waitForLine(QProcess &process, const QByteArray &line);
 // exactly this point.
 [[noreturn]] void stopUntilKilled(const char *line);
 
+// In the started program: prints `line` on standard output at once (a step of its own).
+void say(const QString &line);
+// In the started program, once what ends it at once is set to come (a signal, its display
+// ended): runs its event loop until that end ends the process. Says "ran on: the end did not
+// come" and ends with 3 when `seconds` pass first, and "returned: the event loop" when the
+// loop returns; either tells the test that the end did not come as it should.
+int runUntilTheEnd(int seconds = 30);
+
 // A check of what a file's permissions refuse (a folder that may not be written, a file that
 // may not be read) sees nothing refused when the suite runs as root, as CI runs it: root
 // passes over the permissions. Runs the current test function (its current data row alone)

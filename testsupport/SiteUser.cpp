@@ -107,48 +107,96 @@ QSet<QString> unreachable(uid_t uid, gid_t gid, gid_t group, const QStringList &
     return closed;
 }
 
+// Whether an entry's number is one of the tests' users' or groups'.
+bool ofTheTests(const QByteArray &number)
+{
+    bool isNumber = false;
+    const uint id = number.toUInt(&isNumber);
+    return isNumber && id >= SiteUser::FirstId && id <= SiteUser::LastId;
+}
+
 // A user database of the test program's own: copies of /etc/passwd and /etc/group, mounted over
 // the machine's in a mount namespace that only this test program and what it starts from now on
-// see, with an entry for every user the test acts as that the machine's lacks. The copies are
-// written in place as users are added: the mounts hold the copies' files, not their names.
+// see, with the entries of the users and groups the test acts as. The machine's entries that
+// would meet the test's are left out: those numbered as the tests' users and groups are
+// (FirstId to LastId), and those named as the test's are, whose names also leave the machine's
+// groups' listings; so the test's users are its own on any machine. The copies are written in
+// place as users are added: the mounts hold the copies' files, not their names.
 class OwnUserDatabase
 {
 public:
-    // Gives `uid` an entry (primary group `gid`) and a place in the listing of `group`, unless
-    // the user database has an entry for it already; false where that could not be done.
+    // Gives `uid` an entry (primary group `gid`, named dk<uid>) and a place in the listing of
+    // `group`, unless the test gave it one already; false where that could not be done.
     bool give(uid_t uid, gid_t gid, gid_t group)
     {
-        if (::getpwuid(uid) || m_given.count(uid))
+        if (m_users.count(uid) || (m_asIs && ::getpwuid(uid)))
             return true;
-        if (!m_mounted && !mount())
-            return false;
         const QByteArray name = "dk" + QByteArray::number(uid);
-        m_given.insert(uid);
-        m_users += name + ":x:" + QByteArray::number(uid) + ':' + QByteArray::number(gid) + "::/nonexistent:/bin/sh\n";
-        m_groups[gid];
+        m_users[uid] = name + ":x:" + QByteArray::number(uid) + ':' + QByteArray::number(gid) + "::/nonexistent:/bin/sh";
+        m_names[uid] = name;
+        groupOf(gid);
         if (group != gid)
-            m_groups[group].append(name);
-        return write(QStringLiteral("passwd"), m_passwd + m_users) && write(QStringLiteral("group"), groupText());
+            groupOf(group).listed.append(name);
+        return written();
     }
 
+    // Entries as lines of /etc/passwd and /etc/group, each in place of the test's own of that
+    // number; false where they could not be given.
+    bool give(const QByteArrayList &users, const QByteArrayList &groups)
+    {
+        for (const QByteArray &line : users) {
+            const QList<QByteArray> fields = line.split(':');
+            if (fields.size() < 7)
+                return false;
+            const uid_t uid = uid_t(fields.at(2).toUInt());
+            m_users[uid] = line;
+            m_names[uid] = fields.at(0);
+            groupOf(gid_t(fields.at(3).toUInt()));
+        }
+        for (const QByteArray &line : groups) {
+            const QList<QByteArray> fields = line.split(':');
+            if (fields.size() < 4)
+                return false;
+            Group &group = groupOf(gid_t(fields.at(2).toUInt()));
+            group.name = fields.at(0);
+            group.listed = fields.at(3).isEmpty() ? QByteArrayList() : fields.at(3).split(',');
+        }
+        return written();
+    }
+
+    bool mounted() { return m_mounted || mount(); }
+
+    // The test program's user database is its own already: a user it has stays as it is.
+    void takeAsIs() { m_asIs = true; }
+
+    QString file(const QString &name) const { return m_mounted ? m_dir.filePath(name) : QString(); }
+
 private:
+    struct Group
+    {
+        QByteArray name; // empty: dk<gid>, or the machine's for a group outside the tests' numbers
+        QByteArrayList listed;
+    };
+
+    Group &groupOf(gid_t gid) { return m_groups[gid]; }
+
+    bool written()
+    {
+        return mounted() && write(QStringLiteral("passwd"), passwdText()) && write(QStringLiteral("group"), groupText());
+    }
+
     bool mount()
     {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return false;
-        if (!m_dir.isValid())
+        if (!m_dir.isValid() || ::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return false;
         for (const char *file : {"passwd", "group"}) {
             const QString system = QStringLiteral("/etc/") + QLatin1String(file);
             QFile from(system);
             if (!from.open(QIODevice::ReadOnly))
                 return false;
-            QByteArray text = from.readAll();
-            if (!text.isEmpty() && !text.endsWith('\n'))
-                text += '\n';
-            (QByteArray(file) == "passwd" ? m_passwd : m_group) = text;
+            (QByteArray(file) == "passwd" ? m_passwd : m_group) = from.readAll();
             const QString copy = m_dir.filePath(QLatin1String(file));
-            if (!write(QLatin1String(file), text))
+            if (!write(QLatin1String(file), QByteArray()))
                 return false;
             ::chmod(QFile::encodeName(copy).constData(), 0644);
             if (::mount(QFile::encodeName(copy).constData(), QFile::encodeName(system).constData(), nullptr, MS_BIND,
@@ -157,32 +205,58 @@ private:
                 return false;
         }
         m_mounted = true;
-        return true;
+        return write(QStringLiteral("passwd"), passwdText()) && write(QStringLiteral("group"), groupText());
     }
 
-    // The machine's groups with the test's users in the listings they were given, and a group
-    // of each number that the machine's lacks.
+    QSet<QByteArray> names() const
+    {
+        QSet<QByteArray> all;
+        for (const auto &[uid, name] : m_names)
+            all.insert(name);
+        return all;
+    }
+
+    QSet<QByteArray> groupNames() const
+    {
+        QSet<QByteArray> all;
+        for (const auto &[gid, group] : m_groups)
+            all.insert(group.name.isEmpty() ? "dk" + QByteArray::number(gid) : group.name);
+        return all;
+    }
+
+    // The machine's users but those that would meet the test's, then the test's own.
+    QByteArray passwdText() const
+    {
+        QByteArray text = SiteUser::passwdWithoutTests(m_passwd, names());
+        for (const auto &[uid, line] : m_users)
+            text += line + '\n';
+        return text;
+    }
+
+    // The machine's groups but those that would meet the test's, with the test's users in
+    // those they were given; then the test's own.
     QByteArray groupText() const
     {
         QByteArray text;
         std::set<gid_t> found;
-        for (const QByteArray &line : m_group.split('\n')) {
+        for (const QByteArray &line : SiteUser::groupWithoutTests(m_group, names(), groupNames()).split('\n')) {
+            QList<QByteArray> fields = line.split(':');
             if (line.isEmpty())
                 continue;
-            QList<QByteArray> fields = line.split(':');
             bool isNumber = false;
             const gid_t gid = fields.size() >= 4 ? gid_t(fields.at(2).toUInt(&isNumber)) : 0;
             if (isNumber && m_groups.count(gid) && !found.count(gid)) {
                 found.insert(gid);
                 QByteArrayList listed = fields.at(3).isEmpty() ? QByteArrayList() : fields.at(3).split(',');
-                listed += m_groups.at(gid);
+                listed += m_groups.at(gid).listed;
                 fields[3] = listed.join(',');
             }
             text += fields.join(':') + '\n';
         }
-        for (const auto &[gid, listed] : m_groups) {
+        for (const auto &[gid, group] : m_groups) {
             if (!found.count(gid))
-                text += "dk" + QByteArray::number(gid) + ":x:" + QByteArray::number(gid) + ':' + listed.join(',') + '\n';
+                text += (group.name.isEmpty() ? "dk" + QByteArray::number(gid) : group.name) + ":x:"
+                        + QByteArray::number(gid) + ':' + group.listed.join(',') + '\n';
         }
         return text;
     }
@@ -196,11 +270,12 @@ private:
 
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/deskora-user-database-XXXXXX")};
     bool m_mounted = false;
+    bool m_asIs = false;
     QByteArray m_passwd;
     QByteArray m_group;
-    QByteArray m_users;
-    std::set<uid_t> m_given;
-    std::map<gid_t, QByteArrayList> m_groups;
+    std::map<uid_t, QByteArray> m_users; // the test's users' lines
+    std::map<uid_t, QByteArray> m_names;
+    std::map<gid_t, Group> m_groups;
 };
 
 OwnUserDatabase &ownUserDatabase()
@@ -216,6 +291,61 @@ namespace SiteUser {
 bool giveEntry(uid_t uid, gid_t gid, gid_t group)
 {
     return ::geteuid() != 0 || ownUserDatabase().give(uid, gid, group);
+}
+
+bool giveEntries(const QByteArrayList &users, const QByteArrayList &groups)
+{
+    return ::geteuid() == 0 && ownUserDatabase().give(users, groups);
+}
+
+QByteArray passwdWithoutTests(const QByteArray &text, const QSet<QByteArray> &users)
+{
+    QByteArray kept;
+    for (const QByteArray &line : text.split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (line.isEmpty()
+            || (fields.size() >= 4 && (users.contains(fields.at(0)) || ofTheTests(fields.at(2)) || ofTheTests(fields.at(3)))))
+            continue;
+        kept += line + '\n';
+    }
+    return kept;
+}
+
+QByteArray groupWithoutTests(const QByteArray &text, const QSet<QByteArray> &users, const QSet<QByteArray> &groups)
+{
+    QByteArray kept;
+    for (const QByteArray &line : text.split('\n')) {
+        QList<QByteArray> fields = line.split(':');
+        if (line.isEmpty())
+            continue;
+        if (fields.size() >= 4) {
+            if (groups.contains(fields.at(0)) || ofTheTests(fields.at(2)))
+                continue;
+            QByteArrayList listed;
+            for (const QByteArray &name : fields.at(3).split(',')) {
+                if (!name.isEmpty() && !users.contains(name))
+                    listed.append(name);
+            }
+            fields[3] = listed.join(',');
+        }
+        kept += fields.join(':') + '\n';
+    }
+    return kept;
+}
+
+void userDatabaseIsTheTests()
+{
+    ownUserDatabase().takeAsIs();
+}
+
+bool useOwnUserDatabase()
+{
+    return ::geteuid() == 0 && ownUserDatabase().mounted();
+}
+
+QString userDatabaseFile(const QString &name)
+{
+    return ::geteuid() == 0 ? ownUserDatabase().file(name) : QString();
 }
 
 bool become(uid_t uid, gid_t gid, gid_t group)
@@ -277,7 +407,7 @@ int wait(const Child &child)
 }
 
 void startProgram(QProcess &process, uid_t uid, gid_t gid, gid_t group, mode_t mask, const QString &program,
-                  const QStringList &arguments, QProcessEnvironment environment)
+                  const QStringList &arguments, QProcessEnvironment environment, const QStringList &before)
 {
     giveEntry(uid, gid, group);
     Copies &made = copies();
@@ -345,7 +475,10 @@ void startProgram(QProcess &process, uid_t uid, gid_t gid, gid_t group, mode_t m
                         QStringLiteral("-c"),
                         QStringLiteral("umask %1 && exec \"$0\" \"$@\"").arg(uint(mask), 3, 8, QLatin1Char('0')),
                         runnable};
-    process.start(QStringLiteral("setpriv"), command + arguments);
+    if (before.isEmpty())
+        process.start(QStringLiteral("setpriv"), command + arguments);
+    else
+        process.start(before.first(), before.mid(1) + QStringList{QStringLiteral("setpriv")} + command + arguments);
 }
 
 QByteArray run(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<int()> &body, int *code)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -24,15 +26,46 @@ struct Child
     int output = -1; // what it prints (standard output and error), to be read
 };
 
-// Gives the user `uid` an entry in the user database (primary group `gid`, listed in `group`)
-// where it has none: a user of a site is one the user database knows, and one known by a
-// number alone is nobody's fellow. The entry lives in copies of /etc/passwd and /etc/group
-// mounted over the machine's in a mount namespace of the test program's own (made at the first
-// entry, from the thread that calls it: call it from the test's own thread), so the machine is
-// left as it was found. Every start below gives the user it starts its entry so; a test gives
-// one itself to a user it only makes owner of a file (chown). False where it could not be
-// given; true, doing nothing, where this is not root.
+// The numbers the tests give their users and groups, and no other (the README names them).
+constexpr unsigned FirstId = 53100;
+constexpr unsigned LastId = 53999;
+
+// Gives the user `uid` an entry in the user database (named dk<uid>, primary group `gid`,
+// listed in `group`) where the test gave it none: a user of a site is one the user database
+// knows, and one known by a number alone is nobody's fellow. The entry lives in the test's
+// own user database: copies of /etc/passwd and /etc/group mounted over the machine's in a mount
+// namespace of the test program's own (made at the first entry, from the thread that calls
+// it: call it from the test's own thread), so the machine is left as it was found. The
+// machine's entries numbered as the tests' users and groups are (FirstId to LastId) and those
+// named as the test's are left out there, so a test acts as users of its own whatever the
+// machine's user database holds. Every start below gives the user it starts its entry so; a
+// test gives one itself to a user it only makes owner of a file (chown). False where it could
+// not be given; true, doing nothing, where this is not root.
 bool giveEntry(uid_t uid, gid_t gid, gid_t group);
+// Entries of the test's own user database as lines of /etc/passwd and /etc/group
+// ("name:x:uid:gid:gecos:home:shell", "name:x:gid:listed,names"), each in place of an entry of
+// the same number the test gave before: users and groups of the names the test's messages
+// show, and a change while programs run (a member taken out of a group). False where not root
+// or where they could not be given.
+bool giveEntries(const QByteArrayList &users, const QByteArrayList &groups);
+// The lines of /etc/passwd `text` without those that would meet a test's users: numbered as the
+// tests' users or groups are (FirstId to LastId, as user or as primary group), or named among
+// `users`.
+QByteArray passwdWithoutTests(const QByteArray &text, const QSet<QByteArray> &users);
+// The lines of /etc/group `text` without those numbered as the tests' groups are or named among
+// `groups`, and without `users` in the listings of the others.
+QByteArray groupWithoutTests(const QByteArray &text, const QSet<QByteArray> &users, const QSet<QByteArray> &groups);
+// For a test program whose /etc is a copy of its own already, holding the users it made as the
+// site's administrator would (tst_readmesite): the users it has keep their entries, and
+// giveEntry adds one only for a user it lacks.
+void userDatabaseIsTheTests();
+// Puts the test's own user database in place without an entry of its own yet: for a test that
+// takes a number of the tests' for a user the user database does not know. False where not
+// root or where it could not be done.
+bool useOwnUserDatabase();
+// The copy of /etc/passwd or /etc/group ("passwd", "group") that the test's own user database
+// is, for a test that makes it unreadable; empty where it is not in place.
+QString userDatabaseFile(const QString &name);
 // Makes the calling process (a child forked for the purpose) the user `uid` with the primary
 // group `gid` and the one other group `group`, as setpriv --reuid --regid --groups does; false
 // when the system refused.
@@ -42,9 +75,12 @@ bool become(uid_t uid, gid_t gid, gid_t group);
 // root folder. Where the program, a library of it or a file its environment names (LD_PRELOAD,
 // the sanitizers' suppressions) lies in a folder that user may not enter (a build in a private
 // home, as a clone of CI's may be), a copy in a folder every user may enter, made once for this
-// test program, is started or named instead.
+// test program, is started or named instead. `before`, where given, is a command run as root
+// that runs setpriv's command line given after it as its arguments (one that gives the program
+// a mount namespace of its own, with a user database of its own bound there).
 void startProgram(QProcess &process, uid_t uid, gid_t gid, gid_t group, mode_t mask, const QString &program,
-                  const QStringList &arguments, QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+                  const QStringList &arguments, QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+                  const QStringList &before = {});
 // Starts `body` as the user `uid`, with the primary group `gid`, the one other group `group` and
 // the umask `mask`; the child's exit code is what `body` gives (3: it could not become the user).
 Child start(uid_t uid, gid_t gid, gid_t group, mode_t mask, const std::function<int()> &body);

@@ -134,3 +134,29 @@ std::unique_ptr<Database> TestDataDir::openMain() const
     }
     return opened.take();
 }
+
+QString TestDataDir::everyRow(const QString &path)
+{
+    Result<std::unique_ptr<Database>> db = Database::open(path);
+    if (!db)
+        return QStringLiteral("(cannot open: %1)").arg(db.reason());
+    const Result<DbRows> tables =
+        (*db)->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    if (!tables)
+        return QStringLiteral("(cannot read: %1)").arg(tables.reason());
+    QString text;
+    for (const DbRow &table : *tables) {
+        const QString name = table.value(0).toString();
+        text += QStringLiteral("[%1]\n").arg(name);
+        const Result<DbRows> rows = (*db)->query(QStringLiteral("SELECT * FROM \"%1\"").arg(name));
+        if (!rows)
+            return QStringLiteral("(cannot read %1: %2)").arg(name, rows.reason());
+        for (const DbRow &row : *rows) {
+            QStringList cells;
+            for (int i = 0; i < row.record().count(); ++i)
+                cells.append(row.value(i).toString());
+            text += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+    }
+    return text;
+}

@@ -56,6 +56,10 @@ public:
     // Opens DKR.MDB (a new connection each call).
     std::unique_ptr<Database> openMain() const;
 
+    // Every row of every table of the database at `path`, as text, read through a connection
+    // of its own: two readings compare equal when nothing was written in between.
+    static QString everyRow(const QString &path);
+
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldWinDir, m_oldXdg;

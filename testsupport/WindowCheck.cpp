@@ -1,5 +1,6 @@
 #include "WindowCheck.h"
 
+#include "Database.h"
 #include "DecliningAnswer.h"
 #include "ExInits.h"
 #include "InstalledPrompt.h"
@@ -881,15 +882,9 @@ WalkReport WalkWindow(QWidget *window, const WalkOptions &options)
     return report;
 }
 
-QString ShownAfterTheEnd()
+QString OpenAfterTheEnd()
 {
-    QStringList shown;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->objectName() != QLatin1String("frmProgress"))
-            shown << window->objectName() + QLatin1Char(' ') + window->metaObject()->className();
-    if (dbMain())
-        shown << QStringLiteral("the database");
-    return shown.join(QStringLiteral(", "));
+    return dbMain() && dbMain()->isOpen() ? QStringLiteral("the database") : QString();
 }
 
 } // namespace WindowCheck

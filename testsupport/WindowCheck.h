@@ -67,10 +67,9 @@ struct WalkOptions
 // unchecked. `skip` names keys, too, by their text ("Esc", "Del", "Ctrl+A").
 WalkReport WalkWindow(QWidget *window, const WalkOptions &options = {});
 
-// What is still up once a program ended: each window shown (object name and class) but the
-// progress window, which keeps the reason, and the main database while it is open. Empty
-// when the end took everything.
-QString ShownAfterTheEnd();
+// What an end at once left open: the main database while it is open. Empty when the end
+// closed it. (Its windows stay as they are: the end closes none, and the process ends there.)
+QString OpenAfterTheEnd();
 
 } // namespace WindowCheck
 

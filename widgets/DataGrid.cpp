@@ -27,37 +27,9 @@ constexpr int SelectAllBandTwips = 225;
 const QString KeyboardTrap = QStringLiteral("Keyboard Trap");
 } // namespace
 
-namespace {
-
-// At an end that stores nothing (EndStoresNothing) no row is written: the row being edited
-// is said on standard error, with what it holds, and given up. True at such an end.
-bool givenUpAsNothingIsStored(DataGrid &grid, GridView &view)
-{
-    if (!EndStoresNothing())
-        return false;
-    GridModel *model = grid.model();
-    const int row = model->pendingRow();
-    if (row >= 0) {
-        view.commitOpenEditor(); // what was typed into the open cell is told too
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QString text = model->data(model->index(row, column), Qt::DisplayRole).toString();
-            if (!text.isEmpty())
-                cells.append(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() + QStringLiteral(" \"")
-                             + text + QLatin1Char('"'));
-        }
-        TellNotStored(QStringLiteral("a row of the grid in window \"") + grid.window()->windowTitle() + QLatin1Char('"'),
-                      cells);
-    }
-    grid.giveUpPending();
-    return true;
-}
-
-} // namespace
-
 DataGrid::DataGrid(QWidget *parent)
     : QWidget(parent), m_model(new GridModel(this)), m_view(new GridView(this)), m_caption(new QLabel(this)),
-      m_fontChooser([](QWidget *grid) { SetGridFont(grid); })
+      m_fontChooser([](QWidget *grid) { SetGridFont(grid); }), m_held(this)
 {
     m_caption->setObjectName(QStringLiteral("caption"));
     m_caption->setAlignment(Qt::AlignCenter);
@@ -112,9 +84,22 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_view, &GridView::editRefused, this, &DataGrid::tellUser);
     connect(m_view->gridDelegate(), &GridDelegate::buttonClicked, this,
             [this](const QModelIndex &index) { emit buttonClicked(index.row(), index.column()); });
+
+    // What the grid holds is kept for an end that may not touch it, as it changes.
+    m_held.setStore([this] { return storeAtEnd(); });
+    connect(m_view->gridDelegate(), &GridDelegate::editorChanged, this, &DataGrid::refreshHeld);
+    connect(m_model, &GridModel::dataChanged, this, &DataGrid::refreshHeld);
+    connect(m_model, &GridModel::rowsInserted, this, &DataGrid::refreshHeld);
+    connect(m_model, &GridModel::rowsRemoved, this, &DataGrid::refreshHeld);
+    connect(m_model, &GridModel::modelReset, this, &DataGrid::refreshHeld);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The view and the model go after this object: what they report on the way is not heard.
+    disconnect(m_view->gridDelegate(), nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
+}
 
 QTableView *DataGrid::view() const { return m_view; }
 
@@ -337,6 +322,10 @@ void DataGrid::tellUser(const QString &text)
         return;
     }
     const QScopedValueRollback telling(m_telling, true);
+    // While the box is up, an end at once names the row rather than write it again.
+    const HeldValues::UnderWay waiting(
+        m_held, Translate(QStringLiteral("Its box was up as the program ended, saying: %1"))
+                    .arg(QString(told).replace(QStringLiteral("\n\n"), QStringLiteral(" "))));
     Prompt::instance().message(told, Prompt::Ok, Prompt::Exclamation);
 }
 
@@ -349,7 +338,7 @@ Outcome DataGrid::writePending()
 {
     // The box that tells of a write takes the window's activation, and the window's
     // deactivation commits: that commit is the one the box is about, not another.
-    if (m_telling)
+    if (m_telling || EndStoresNothing())
         return Outcome::refused(QString());
     if (!Unloading())
         return writeRow();
@@ -373,8 +362,9 @@ bool DataGrid::toldUnlessWritten(const Outcome &written)
 
 Outcome DataGrid::writeRow()
 {
-    if (givenUpAsNothingIsStored(*this, *m_view))
-        return Outcome::done();
+    // An end that stores nothing: the row stays as typed, for the end to name.
+    if (EndStoresNothing())
+        return Outcome::refused(QString());
     // Without the refused cell's value the row would be stored with one the user never gave.
     if (!m_view->commitOpenEditor())
         return Outcome::refused(QString());
@@ -398,6 +388,52 @@ void DataGrid::writeOrGiveUp()
     giveUpPending();
 }
 
+void DataGrid::refreshHeld()
+{
+    const GridDelegate *cells = m_view->gridDelegate();
+    const QModelIndex open = cells->openIndex();
+    const QString typed = open.isValid() ? GridDelegate::editorText(cells->openEditor()) : QString();
+    // An editor shows the cell's text to edit, which may differ from the text the cell shows.
+    const bool typedOwn = open.isValid() && typed != open.data(Qt::EditRole).toString()
+                          && typed != open.data(Qt::DisplayRole).toString();
+    int row = m_model->pendingRow();
+    if (row < 0 && typedOwn)
+        row = open.row();
+    QStringList values;
+    for (int column = 0; row >= 0 && column < m_model->columnCount(); ++column) {
+        if (m_view->isColumnHidden(column))
+            continue;
+        const bool inEditor = typedOwn && open.row() == row && open.column() == column;
+        const QString text = inEditor ? typed : m_model->data(m_model->index(row, column), Qt::DisplayRole).toString();
+        if (!text.isEmpty())
+            values.append(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() + QStringLiteral(" \"")
+                          + text + QLatin1Char('"'));
+    }
+    const QString grid = caption().isEmpty() ? Translate(QStringLiteral("the grid"))
+                                             : Translate(QStringLiteral("the grid \"%1\"")).arg(caption());
+    const bool added = row >= m_model->storedRowCount();
+    m_held.hold((added ? Translate(QStringLiteral("the new row of %1 in the window \"%2\""))
+                       : Translate(QStringLiteral("a row of %1 in the window \"%2\"")))
+                    .arg(grid, window()->windowTitle()),
+                values);
+}
+
+Outcome DataGrid::storeAtEnd()
+{
+    Outcome written = Outcome::refused(Translate(QStringLiteral("The grid did not take what was typed in its cell.")));
+    if (m_view->commitOpenEditor())
+        written = m_model->submitPending();
+    if (written.isDone())
+        return written;
+    if (written.isFailed()) {
+        LogErrorDetail(FromDatabaseFailure(written.asFailure()), m_behaviour.moduleCaption, KeyboardTrap, *m_task);
+        written = Outcome::refused(
+            Translate(QStringLiteral("The write failed: %1")).arg(DatabaseFailureCause(written.asFailure())));
+    }
+    giveUpPending();
+    return written;
+}
+
 void DataGrid::giveUpPending()
 {
     m_view->discardOpenEditor(GridView::RefusedText::Forget);
@@ -416,8 +452,8 @@ bool DataGrid::setCellValue(int row, const QString &field, const QVariant &value
 
 bool DataGrid::submitWithErrorBox()
 {
-    if (givenUpAsNothingIsStored(*this, *m_view))
-        return true;
+    if (EndStoresNothing())
+        return false;
     for (Outcome written = m_model->submitPending(); !written; written = m_model->submitPending()) {
         if (written.isRefused()) {
             // Another user's change, a name taken, a locked database, a note without its
@@ -427,6 +463,9 @@ bool DataGrid::submitWithErrorBox()
             return false;
         }
         const QScopedValueRollback telling(m_telling, true);
+        const HeldValues::UnderWay waiting(
+            m_held, Translate(QStringLiteral("The write failed: %1 Its error box was up as the program ended."))
+                        .arg(DatabaseFailureCause(written.asFailure())));
         const Prompt::Answer answer =
             HandleError(FromDatabaseFailure(written.asFailure()), m_behaviour.moduleCaption, KeyboardTrap, *m_task);
         if (answer == Prompt::AnswerIgnore) {

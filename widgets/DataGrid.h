@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridSource.h"
+#include "HeldValues.h"
 #include "Outcome.h"
 
 #include <QList>
@@ -25,7 +26,9 @@ class QTableView;
 //   rows; a right press lets the user choose the grid's font;
 // - a change of the selection leaves the keyboard focus in the grid.
 // Rows are written when the current row changes, before the jumps and through commit(),
-// which a window calls when it closes or loses the focus.
+// which a window calls when it closes or loses the focus. The row being edited, with what its
+// open cell editor shows, is the grid's entry among the values a person left (HeldValues): an
+// end at once writes it as commit() does, and names it where it cannot.
 //
 // The window owns the Database and hands it in; the grid never keeps a statement open.
 class DataGrid : public QWidget
@@ -118,7 +121,8 @@ public:
     // told, the cell opens again with the text and the answer is false, until the user puts
     // it right or gives it up with Escape. While a box of the grid's own is up, it does
     // nothing and answers false. While the program ends (its windows unloaded), a row that
-    // cannot be written is told as not stored and given up, and the answer is true.
+    // cannot be written is told as not stored and given up, and the answer is true. At an end
+    // that stores nothing, nothing is written and the row stays for the end to name.
     bool commit();
     // The same for a window that answers a failed write itself (its error box offers Retry
     // and Ignore): Done when written or nothing was pending; Refused, with no reason, when
@@ -166,6 +170,12 @@ private:
     void pressRecordSelector(int row, Qt::KeyboardModifiers modifiers);
     void applyColumns();
     void tellUser(const QString &text);
+    // Tells the grid's entry among the held values what it holds now: the row being edited,
+    // or the typed text of a cell editor open on another row.
+    void refreshHeld();
+    // An end at once's store: the row written as commit() writes it, or given up, since
+    // nothing keeps it for the user any more; what the end is to say comes back.
+    Outcome storeAtEnd();
 
     GridModel *m_model;
     GridView *m_view;
@@ -181,4 +191,5 @@ private:
     QString m_ownTask;
     QString *m_task = &m_ownTask;
     std::function<void(QWidget *)> m_fontChooser;
+    HeldValues::Holder m_held;
 };

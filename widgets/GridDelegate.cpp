@@ -56,6 +56,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     const GridColumn *column = columnOf(index);
     if (!column) {
         m_editor = QStyledItemDelegate::createEditor(parent, option, index);
+        watch(m_editor);
         return m_editor;
     }
     if (column->dropDown && !column->valueItems.isEmpty()) {
@@ -68,6 +69,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         if (combo->lineEdit() && column->type == GridColumn::Type::Text && column->maxLength > 0)
             combo->lineEdit()->setMaxLength(column->maxLength);
         m_editor = combo;
+        watch(combo);
         return combo;
     }
     auto *edit = new QLineEdit;
@@ -78,6 +80,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (!column->hasButton) {
         edit->setParent(parent);
         m_editor = edit;
+        watch(edit);
         return edit;
     }
     auto *box = new QWidget(parent);
@@ -100,7 +103,18 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
             emit self->buttonClicked(where);
     });
     m_editor = box;
+    watch(box);
     return box;
+}
+
+void GridDelegate::watch(QWidget *editor) const
+{
+    // A const member of Qt's interface makes the editor; its changes are reported later.
+    auto *self = const_cast<GridDelegate *>(this);
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        connect(combo, &QComboBox::currentTextChanged, self, &GridDelegate::editorChanged);
+    else if (QLineEdit *edit = lineEditOf(editor))
+        connect(edit, &QLineEdit::textChanged, self, &GridDelegate::editorChanged);
 }
 
 void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -149,4 +163,5 @@ void GridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) cons
     if (m_editor == editor)
         m_editor = nullptr;
     QStyledItemDelegate::destroyEditor(editor, index);
+    emit const_cast<GridDelegate *>(this)->editorChanged();
 }

@@ -30,8 +30,13 @@ public:
 signals:
     // The button of a cell editor was pressed.
     void buttonClicked(const QModelIndex &index);
+    // The open editor's text changed, or the editor closed.
+    void editorChanged();
 
 private:
+    // Reports the editor's changes through editorChanged().
+    void watch(QWidget *editor) const;
+
     mutable QPointer<QWidget> m_editor;
     mutable QPersistentModelIndex m_editorIndex;
 };

@@ -1,6 +1,7 @@
 #include "frmLog.h"
 
 #include "ColumnWidths.h"
+#include "DataFolder.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "ErrorBox.h"
@@ -9,7 +10,6 @@
 #include "Translate.h"
 #include "Prompt.h"
 #include "RowsOnLeaving.h"
-#include "Settings.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -105,9 +105,8 @@ void frmLog::formLoad()
 {
     Prompt::instance().setBusy(true);
     m_task.clear();
-    const QString path = DataFile(QStringLiteral("DKRLOG.MDB"));
     for (;;) {
-        Result<std::unique_ptr<Database>> opened = Database::open(path);
+        Result<std::unique_ptr<Database>> opened = OpenDataDatabase(QStringLiteral("DKRLOG.MDB"));
         if (opened) {
             m_data1 = opened.take();
             break;

@@ -170,6 +170,7 @@ void FieldPane::beginLoad()
 {
     m_loaded = false;
     m_fields.clear();
+    refreshHeld();
 }
 
 void FieldPane::showLoaded(const QString &storedLevel)
@@ -180,6 +181,7 @@ void FieldPane::showLoaded(const QString &storedLevel)
     }
     showRemembered();
     m_loaded = true;
+    refreshHeld();
 }
 
 Database *FieldPane::beginSave()
@@ -188,14 +190,6 @@ Database *FieldPane::beginSave()
     if (!m_loaded || !db)
         return nullptr;
     takeShown();
-    if (EndStoresNothing()) {
-        QStringList what;
-        for (const QString &field : m_fields.changed())
-            what.append(fieldCaption(field) + QStringLiteral(" \"") + m_fields.shown(field) + QLatin1Char('"'));
-        TellNotStored(QStringLiteral("record window \"") + caption() + QLatin1Char('"'), what);
-        m_fields.acceptAll(); // told once: the window is going
-        return nullptr;
-    }
     return db;
 }
 
@@ -209,18 +203,38 @@ void FieldPane::showAfterSave(const QString &storedLevel)
         if (m_fields.contains(b.name) && b.get() != m_fields.shown(b.name))
             b.set(m_fields.shown(b.name));
     }
+    refreshHeld();
 }
 
 void FieldPane::saveNow(const QString &procedure)
 {
+    if (EndStoresNothing())
+        return;
+    const QString task = Translate(QStringLiteral("Save the record with its position"));
     Outcome saved = save();
     // Retry writes again; Ignore leaves what was not written on the pages for the next save.
-    while (saved.isFailed()
-           && HandleError(FromDatabaseFailure(saved), QStringLiteral("Select Form"), procedure, QString())
-                  == Prompt::AnswerRetry)
+    // While the box waits, an end at once names what the pages hold rather than save again.
+    while (saved.isFailed()) {
+        const HeldValues::UnderWay waiting(
+            held(), Translate(QStringLiteral("The save of %1 failed: %2 Its error box was up as the program ended."))
+                        .arg(procedure, DatabaseFailureCause(saved)));
+        if (HandleError(FromDatabaseFailure(saved), QStringLiteral("Select Form"), procedure, task) != Prompt::AnswerRetry)
+            break;
         saved = save();
+    }
     if (saved.isRefused() && !saved.reason().isEmpty())
         Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
+}
+
+QStringList FieldPane::unsavedValues() const
+{
+    QStringList values;
+    for (const Binding &b : std::as_const(m_bindings)) {
+        const QString shown = b.get();
+        if (m_fields.contains(b.name) && shown != m_fields.remembered(b.name))
+            values.append(fieldCaption(b.name) + QStringLiteral(" \"") + shown + QLatin1Char('"'));
+    }
+    return values;
 }
 
 QStringList FieldPane::unsavedFields() const

@@ -33,6 +33,7 @@ public:
     // The shown and remembered values (after load(), or after takeShown() in a save).
     const ChangedFields &fields() const { return m_fields; }
     QStringList unsavedFields() const override;
+    QStringList unsavedValues() const override;
 
 protected:
     // A new page under the window's page parent, hidden until the window places it in its
@@ -69,8 +70,7 @@ protected:
     void showLoaded(const QString &storedLevel = QString());
     bool isLoaded() const { return m_loaded; }
     // The connection a save writes through, the controls' values taken; nullptr when there is
-    // nothing to save (no row loaded, no database) or the program ends storing nothing (then
-    // the changed fields are said on standard error, with what they held, and given up).
+    // nothing to save (no row loaded, no database).
     Database *beginSave();
     // The caption that names the field `control` shows, as the record names it.
     virtual QString fieldCaption(const QString &control) const = 0;
@@ -80,7 +80,8 @@ protected:
     // was typed; the level list places `storedLevel` unless it is null.
     void showAfterSave(const QString &storedLevel = QString());
 
-    // Saves at once (after a position pick), showing a refusal and reporting a failure.
+    // Saves at once (after a position pick), showing a refusal and reporting a failure. At an
+    // end that stores nothing the pages keep what they hold, for the end to name.
     void saveNow(const QString &procedure);
 
     // Every bound control shows its remembered value.

@@ -135,7 +135,7 @@ void LevelPage::cmdAddLevel_Click()
     const int count = cbLevel->count();
     const Outcome added = FloorLevels::add(count, picture);
     if (!added) {
-        report(added, QStringLiteral("Add Level"));
+        report(added, QStringLiteral("Add Level"), QStringLiteral("Store the new level's picture"));
         return;
     }
     cbLevel->addItem(picture);
@@ -154,7 +154,7 @@ void LevelPage::cmdChangeLevel_Click()
         return;
     const Outcome changed = FloorLevels::change(level, picture);
     if (!changed) {
-        report(changed, QStringLiteral("Change Level"));
+        report(changed, QStringLiteral("Change Level"), QStringLiteral("Store the level's new picture"));
         return;
     }
     cbLevel->setItemText(level, picture);
@@ -174,7 +174,7 @@ void LevelPage::cmdPosition_Click()
     emit positionPicked();
 }
 
-void LevelPage::report(const Outcome &failure, const QString &procedure)
+void LevelPage::report(const Outcome &failure, const QString &procedure, const QString &task)
 {
-    HandleError(FromOutcome(failure), QStringLiteral("Select Form"), procedure, QString());
+    HandleError(FromOutcome(failure), QStringLiteral("Select Form"), procedure, task);
 }

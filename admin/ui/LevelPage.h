@@ -48,7 +48,7 @@ private:
     void cbLevel_Click();
     void txtLevel_Change();
     void enableLevelCommands();
-    void report(const Outcome &failure, const QString &procedure);
+    void report(const Outcome &failure, const QString &procedure, const QString &task);
 
     QComboBox *cbLevel;
     QLineEdit *txtLevel;

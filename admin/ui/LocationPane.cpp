@@ -5,6 +5,7 @@
 #include "ExInits.h"
 #include "NoteWindows.h"
 #include "ReferenceLists.h"
+#include "Translate.h"
 #include "UpDown.h"
 #include "frmSelectValues.h"
 
@@ -191,4 +192,9 @@ void LocationPane::cmdRestrict_Click(int index)
 QString LocationPane::fieldCaption(const QString &control) const
 {
     return AssetRecord::fieldCaption(control);
+}
+
+QString LocationPane::recordName() const
+{
+    return Translate(QStringLiteral("the location %1")).arg(caption());
 }

@@ -16,6 +16,7 @@ public:
     Outcome load() override;
     Outcome save() override;
     QString caption() const override { return m_key.name; }
+    QString recordName() const override;
 
 public slots:
     // 0 the standard notes, 1 the automatic notes, 3 the space types, 4 the areas of the

@@ -3,6 +3,7 @@
 #include "EntityWindows.h"
 #include "ExInits.h"
 #include "OrganizationRecord.h"
+#include "Translate.h"
 #include "frmSelectValues.h"
 
 #include <QGridLayout>
@@ -84,4 +85,9 @@ void OrganizationPane::cmdOrgSelectPersons_Click()
 QString OrganizationPane::fieldCaption(const QString &control) const
 {
     return OrganizationRecord::fieldCaption(control);
+}
+
+QString OrganizationPane::recordName() const
+{
+    return Translate(QStringLiteral("the organization %1")).arg(caption());
 }

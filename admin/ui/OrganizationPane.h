@@ -14,6 +14,7 @@ public:
     Outcome load() override;
     Outcome save() override;
     QString caption() const override { return m_name; }
+    QString recordName() const override;
 
 public slots:
     // The link editor of the persons who belong to the organization, modal.

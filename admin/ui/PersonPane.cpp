@@ -324,6 +324,8 @@ void PersonPane::List1_Click()
             label->setText(text);
         else if (auto *box = qobject_cast<QLineEdit *>(field))
             box->setText(text);
+        if (isLoaded())
+            emit edited();
     }
     closePickList();
 }
@@ -365,4 +367,9 @@ bool PersonPane::eventFilter(QObject *watched, QEvent *event)
 QString PersonPane::fieldCaption(const QString &control) const
 {
     return PersonRecord::fieldCaption(control);
+}
+
+QString PersonPane::recordName() const
+{
+    return Translate(QStringLiteral("the person %1")).arg(caption());
 }

@@ -24,6 +24,7 @@ public:
     Outcome load() override;
     Outcome save() override;
     QString caption() const override;
+    QString recordName() const override;
 
     // The pick list of button `index` (0 assistant ... 8 home area 3), over the activity list.
     void cmdSelelct_Click(int index);

@@ -10,10 +10,10 @@
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "GuiMiscUi.h"
+#include "HeldValues.h"
 #include "Help.h"
 #include "Translate.h"
 #include "ListKind.h"
-#include "MainDatabaseWatch.h"
 #include "Prompt.h"
 #include "QtPrompt.h"
 #include "RecordPane.h"
@@ -24,7 +24,6 @@
 #include "Shutdown.h"
 #include "TranslateForm.h"
 #include "Twips.h"
-#include "UnsavedWindows.h"
 #include "WidestText.h"
 #include "WindowEscape.h"
 
@@ -32,7 +31,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -170,13 +168,6 @@ frmSelect::frmSelect(QWidget *parent)
     setObjectName(QStringLiteral("frmSelect"));
     setWindowTitle(QStringLiteral("Reservations"));
     setMinimumSize(Twips::toPixels(MinimumWidth), Twips::toPixels(MinimumHeight));
-    // Closed by the user, the window whose save waits in its error box is closing already,
-    // and the unload's close passes it over: as the program ends at once from under the box,
-    // the main connection's going closes it, telling what it could not store.
-    connect(&MainDatabaseWatch::instance(), &MainDatabaseWatch::aboutToClose, this, [this] {
-        if (m_saving && Aborting() && ErrorBoxUp())
-            closeWindow(false);
-    });
 
     mnuEditRoot = menuBar()->addMenu(QStringLiteral("Edit"));
     mnuEditRoot->setObjectName(QStringLiteral("mnuEditRoot"));
@@ -299,7 +290,6 @@ frmSelect::~frmSelect()
 {
     // The focus moves while the base class closes the window: by then this is no frmSelect.
     disconnect(m_focusWatch);
-    UnsavedWindows::clear(this);
 }
 
 bool frmSelect::isPerson() const
@@ -309,7 +299,7 @@ bool frmSelect::isPerson() const
 
 bool frmSelect::isFree() const
 {
-    return !isVisible() && ObjectName.isEmpty() && ObjectFirstName.isEmpty() && SelectType == 0 && ObjectNumber == 0;
+    return !isVisible() && ObjectName.isEmpty() && ObjectFirstName.isEmpty() && SelectType == NoRecord && ObjectNumber == 0;
 }
 
 SelectRecord::Key frmSelect::key() const
@@ -320,7 +310,7 @@ SelectRecord::Key frmSelect::key() const
 void frmSelect::recordDeleted(const QString &name, const QString &firstName, int selectType, int assetNumber)
 {
     // The record is gone: there is nothing left to save.
-    if (SelectType != 0 && key().sameRecord({selectType, name, firstName, assetNumber}))
+    if (SelectType != NoRecord && key().sameRecord({selectType, name, firstName, assetNumber}))
         closeWindow(false);
 }
 
@@ -349,14 +339,14 @@ void frmSelect::showEvent(QShowEvent *event)
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
-    } else if (!m_recordLoaded && SelectType != 0) {
+    } else if (!m_recordLoaded && SelectType != NoRecord) {
         // Opened for another record: what the window widened for the last one went with it.
         takeUserSizesBack();
     }
     QMainWindow::showEvent(event);
     // A window shown behind another is not activated; it still shows its record. The
     // activation that normally follows the showing finds it loaded already.
-    if (!m_recordLoaded && SelectType != 0) {
+    if (!m_recordLoaded && SelectType != NoRecord) {
         m_showing = true;
         Form_Activate();
         m_showing = false;
@@ -364,7 +354,7 @@ void frmSelect::showEvent(QShowEvent *event)
         // The record's list is filled: the window fits it once, as it opens; a window shown
         // again (restored from the task bar) keeps its size. A record that could not be read
         // closed the window.
-        if (isVisible() && SelectType != 0)
+        if (isVisible() && SelectType != NoRecord)
             fitToList();
     }
 }
@@ -517,21 +507,6 @@ void frmSelect::dropPane()
 {
     while (TabStrip1->count() > 0)
         TabStrip1->removeTab(0);
-    if (Aborting()) {
-        // Ending at once, the window destroys nothing of its pages: the command that waits
-        // below may own a dialog on its stack that is a child of a page (the picture picker
-        // of the level page), which a page's deletion would free a second time. They are set
-        // aside, hidden, and go with the window; the process ends before that anyway.
-        for (const QPointer<QWidget> &page : std::as_const(m_pages)) {
-            if (page)
-                page->hide();
-        }
-        m_pane.clear();
-        m_pages.clear();
-        for (QWidget *page : std::as_const(picTab))
-            page->hide();
-        return;
-    }
     delete m_pane.data();
     // Pages the pane left behind go with it.
     for (const QPointer<QWidget> &page : std::as_const(m_pages))
@@ -546,8 +521,7 @@ bool frmSelect::loadRecord()
     m_recordLoaded = true;
     m_paneChanged = false;
     Database *db = dbMain();
-    if (!db || SelectType == 0) {
-        UnsavedWindows::clear(this);
+    if (!db || SelectType == NoRecord) {
         setWindowTitle(QString());
         dropPane();
         ListView1->clear();
@@ -924,15 +898,21 @@ bool frmSelect::savePane(const QString &procedure)
 {
     // The message of a save takes the focus and the activation from the window: the
     // deactivation and the lost focus that follow are the same leaving, not another one.
-    if (!m_pane || SelectType == 0 || m_saving)
+    if (!m_pane || SelectType == NoRecord || m_saving)
         return true;
+    // An end that stores nothing: the pages keep what they hold, for the end to name.
+    if (EndStoresNothing())
+        return false;
     const QScopedValueRollback saving(m_saving, true);
     for (;;) {
-        m_savingFields = m_pane->unsavedFields();
-        m_saveFailure = Outcome::done();
         const Outcome saved = m_pane->save();
         if (saved.isFailed()) {
-            m_saveFailure = saved;
+            // Ending at once, nobody answers: the pages keep the changes, which the end
+            // stores or names.
+            if (Aborting()) {
+                m_editsHeld = recordExists();
+                return false;
+            }
             // The database did not take the write (a full disk, a read-only file ...), and the
             // record is as it was: the user chooses between another try and going on without
             // the changes; a window being closed then closes.
@@ -947,11 +927,10 @@ bool frmSelect::savePane(const QString &procedure)
         // there to take it; as the windows are unloaded it is told and given up.
         m_editsHeld = saved.isRefused() && !Unloading() && recordExists();
         // A refusal without a reason was told by the grid that kept its row.
-        if (saved.isRefused() && !saved.reason().isEmpty()) {
-            if (Aborting())
-                tellNotStored(saved.reason());
-            else
-                Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
+        if (saved.isRefused() && !saved.reason().isEmpty() && !Aborting()) {
+            const HeldValues::UnderWay told(m_pane->held(), saved.reason() + QLatin1Char(' ')
+                                                                + Translate(QStringLiteral("Its box was up as the program ended.")));
+            Prompt::instance().message(saved.reason(), Prompt::Ok, Prompt::Exclamation);
         }
         return !m_editsHeld;
     }
@@ -959,47 +938,24 @@ bool frmSelect::savePane(const QString &procedure)
 
 void frmSelect::tellUnsaved()
 {
-    if (m_paneChanged || m_editsHeld || (m_pane && m_pane->holdsChanges()))
-        UnsavedWindows::mark(this, windowTitle());
-    else
-        UnsavedWindows::clear(this);
+    if (m_pane)
+        m_pane->refreshHeld();
 }
 
 Prompt::Answer frmSelect::reportFailedSave(const Outcome &failure, const QString &procedure)
 {
     AppError error = FromDatabaseFailure(failure);
-    if (Aborting()) {
-        // Nobody is there to choose: the statement goes to whoever mends the program, what was
-        // lost and why to whoever reads it afterwards; the window goes without the changes.
-        LogErrorDetail(error, kModule, procedure, QStringLiteral("Save the record"));
-        tellNotStored(Translate(QStringLiteral("The save failed: %1")).arg(DatabaseFailureCause(failure)));
-        return Prompt::AnswerIgnore;
-    }
     const QString ignored = procedure == QLatin1String("Close")
                                 ? Translate(QStringLiteral("Ignore closes the window without them."))
                                 : Translate(QStringLiteral("Ignore leaves them unsaved in the window."));
     error.description += QStringLiteral("\r\n")
                          + Translate(QStringLiteral("The changes to this record are not saved. Retry saves them again;"))
                          + QLatin1Char(' ') + ignored;
+    // While the box waits, an end at once names what the pages hold rather than save again.
+    const HeldValues::UnderWay waiting(m_pane->held(),
+                                       Translate(QStringLiteral("The save failed: %1 Its error box was up as the program ended."))
+                                           .arg(DatabaseFailureCause(failure)));
     return HandleError(error, kModule, procedure, QStringLiteral("Save the record"));
-}
-
-void frmSelect::tellNotStored(const QString &why) const
-{
-    const QString name = m_pane ? m_pane->caption() : windowTitle();
-    QString record;
-    if (isPerson())
-        record = Translate(QStringLiteral("the person %1")).arg(name);
-    else if (SelectType == 27)
-        record = Translate(QStringLiteral("the location %1")).arg(name);
-    else
-        record = Translate(QStringLiteral("the organization %1")).arg(name);
-    const QString held = m_savingFields.isEmpty()
-                             ? Translate(QStringLiteral("the record window of %1 held changes.")).arg(record)
-                             : Translate(QStringLiteral("the record window of %1 held changes to %2."))
-                                   .arg(record, m_savingFields.join(QStringLiteral(", ")));
-    qWarning().noquote() << Translate(QStringLiteral("Not stored, as the program ended with nobody there: ")) + held
-                                + QLatin1Char(' ') + why;
 }
 
 bool frmSelect::recordExists() const
@@ -1024,21 +980,12 @@ void frmSelect::mnuClose_Click()
 
 bool frmSelect::closeWindow(bool savePages)
 {
-    if (m_saving) {
-        // The program ends at once while the box of this window's failed save still waits for
-        // an answer: the box goes unanswered, and the changes with it; the window closes all
-        // the same. (Abort answered in that box leaves the window as it is.)
-        if (!Aborting() || !ErrorBoxUp() || !m_saveFailure.isFailed())
-            return false;
-        tellNotStored(Translate(QStringLiteral("The save failed: %1 Its error box was still waiting for an answer."))
-                          .arg(DatabaseFailureCause(m_saveFailure)));
-        savePages = false;
-    }
+    if (m_saving)
+        return false;
     if (savePages && !savePane(QStringLiteral("Close")))
         return false;
     m_paneChanged = false;
     m_editsHeld = false;
-    UnsavedWindows::clear(this);
     dropPane();
     ListView1->clear();
     m_selectedKey = 0;
@@ -1061,7 +1008,7 @@ bool frmSelect::closeWindow(bool savePages)
         // ends: it goes once shown, unless it has been opened for a record again meanwhile.
         QMetaObject::invokeMethod(
             this, [this] {
-                if (SelectType == 0 && isVisible())
+                if (SelectType == NoRecord && isVisible())
                     hide();
             },
             Qt::QueuedConnection);
@@ -1078,12 +1025,12 @@ void frmSelect::storeSizes()
         return;
     takeUserSizes();
     // One write, with one flush, for the window's size and its columns' widths.
-    QList<std::pair<SettingKey, QString>> sizes{
-        {SizeKeys::Width, QString::number(Twips::fromPixels(m_userSize.width()))},
-        {SizeKeys::Height, QString::number(Twips::fromPixels(m_userSize.height()))}};
+    SettingsWrite sizes = SettingsWrite::userStore(QLatin1String(SizeKeys::Width.app));
+    sizes.set(SizeKeys::Width, QString::number(Twips::fromPixels(m_userSize.width())))
+        .set(SizeKeys::Height, QString::number(Twips::fromPixels(m_userSize.height())));
     for (int n = 1; n <= ColumnCount; ++n)
-        sizes.append({SizeKeys::ColumnWidths[n - 1], QString::number(Twips::fromPixels(m_userWidths.at(n - 1)))});
-    const Outcome stored = SaveSettings(sizes);
+        sizes.set(SizeKeys::ColumnWidths[n - 1], QString::number(Twips::fromPixels(m_userWidths.at(n - 1))));
+    const Outcome stored = sizes.write();
     if (!stored)
         ReportError(FromOutcome(stored), kModule, QStringLiteral("Close"), QStringLiteral("Store the window size"));
 }
@@ -1103,7 +1050,7 @@ void frmSelect::closeEvent(QCloseEvent *event)
 {
     RunCommand(SelectCommands::Close);
     // A refused save keeps the window open with what the user typed.
-    if (SelectType != 0)
+    if (SelectType != NoRecord)
         event->ignore();
     else
         event->accept();

@@ -40,10 +40,14 @@ public:
     explicit frmSelect(QWidget *parent = nullptr);
     ~frmSelect() override;
 
-    QString ObjectName;      // a person's last name, or the location's or organization's name
-    QString ObjectFirstName; // a person's first name, else empty
-    int SelectType = 0;      // 1 to 26 a person, 27 a location, 29 an organization; 0 when idle
-    int ObjectNumber = 0;    // a location's number, by which it is found; 0 otherwise
+    // The SelectType of an idle window, which holds no record: a record's kind is never 0
+    // (ListKind::AllPersons names a list, a person's record the letter of its name).
+    static constexpr int NoRecord = 0;
+
+    QString ObjectName;        // a person's last name, or the location's or organization's name
+    QString ObjectFirstName;   // a person's first name, else empty
+    int SelectType = NoRecord; // a person's letter (ListKind), ListKind::Locations or ListKind::Organizations
+    int ObjectNumber = 0;      // a location's number, by which it is found; 0 otherwise
 
     // Idle, free for the next object: hidden, both names empty, no type and no number.
     bool isFree() const;
@@ -137,19 +141,15 @@ private:
     // refused stays on the pages, never read over, until a save writes it. A write the
     // database did not take goes to the error box: Retry saves again; Ignore goes on without
     // the edits (true; on Close the window closes without them, never with half of them
-    // written; on leaving they stay unsaved on the pages); Abort ends the program.
+    // written; on leaving they stay unsaved on the pages); Abort ends the program. While the
+    // program ends at once, or at an end that stores nothing, the pages keep what they hold.
     bool savePane(const QString &procedure);
     // The error box of a failed save: what failed in the user's words, and what each answer
-    // does with the changes. While the program ends at once nobody answers: what was not
-    // stored is told instead (tellNotStored), and the window goes without it.
+    // does with the changes. While it waits, the pages' held values are marked under way.
     Prompt::Answer reportFailedSave(const Outcome &failure, const QString &procedure);
-    // Tells UnsavedWindows whether the pages hold changes not stored: an end that may touch no
-    // window (the display gone) names the window from there.
+    // Tells the pages' entry among the held values what they hold now: an end that may touch
+    // no window (the display gone) names them from there.
     void tellUnsaved();
-    // At an end with nobody there, on standard error for whoever reads it afterwards: the
-    // fields of the save under way (m_savingFields) that were not stored, the window and its
-    // record, and `why`.
-    void tellNotStored(const QString &why) const;
     // Whether the window's record is still in the database (not deleted at another desk).
     bool recordExists() const;
     // Shows a site's code fields (person and organization codes) only when the site has named
@@ -204,12 +204,10 @@ private:
     bool m_loaded = false;
     bool m_recordLoaded = false;
     bool m_loadedByShow = false;
-    bool m_belowBox = false;    // deactivated by a box of the program's own, not left
-    bool m_showing = false;     // loading its record as it is shown
-    bool m_saving = false;      // a save runs, its messages included
-    bool m_editsHeld = false;   // the pages hold edits their last save could not write
-    QStringList m_savingFields; // the fields the save under way (or the last one) was to store
-    Outcome m_saveFailure;      // the failure of the save under way, while its box is up
+    bool m_belowBox = false;  // deactivated by a box of the program's own, not left
+    bool m_showing = false;   // loading its record as it is shown
+    bool m_saving = false;    // a save runs, its messages included
+    bool m_editsHeld = false; // the pages hold edits their last save could not write
     QMetaObject::Connection m_focusWatch;
     // The window's size and column widths as the user gave them (at first as stored), and as
     // the window set them itself: its sizes lately, the newest last, and its widths last.

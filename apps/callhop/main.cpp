@@ -6,14 +6,11 @@
 
 #include "CallhopProgram.h"
 #include "OutsideEnds.h"
-#include "RuntimeFolder.h"
-
-#include <QApplication>
+#include "ProgramProcess.h"
 
 int main(int argc, char *argv[])
 {
-    const RuntimeFolder runtime;
-    QApplication app(argc, argv);
+    const ProgramProcess process(argc, argv);
     // The run keeps the event loop from running: a signal ends it at once from a thread of
     // its own, as a kill would, its end hooks run.
     InstallOutsideEnds(SignalEnd::AtOnce);

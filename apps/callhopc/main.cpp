@@ -8,21 +8,20 @@
 
 #include "CallhopcProgram.h"
 #include "OutsideEnds.h"
-#include "RuntimeFolder.h"
+#include "ProgramProcess.h"
 #include "Shutdown.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    const RuntimeFolder runtime;
-    QApplication app(argc, argv);
+    const ProgramProcess process(argc, argv);
     InstallProgramEnd();
     // Between its passes, from the event loop.
     InstallOutsideEnds(SignalEnd::Unload);
     CallhopcProgram program;
     if (const std::optional<int> code = program.start(QCoreApplication::arguments().mid(1)))
         return *code;
-    app.exec();
+    QApplication::exec();
     return program.exitCode();
 }

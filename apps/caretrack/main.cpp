@@ -3,18 +3,17 @@
 
 #include "AppControl.h"
 #include "CaretrackStart.h"
+#include "ProgramProcess.h"
 #include "ProgramStart.h"
-#include "RuntimeFolder.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    const RuntimeFolder runtime;
-    QApplication app(argc, argv);
+    const ProgramProcess process(argc, argv);
     StartSplashProgram(QStringLiteral("caretrack"), QStringLiteral("Service Administration"));
     // A quit asked for before the event loop runs (a hold, a refused repair) ends here.
     if (!ServiceCenter::StartCaretrack(QCoreApplication::arguments()))
         return AppControl::exitCode();
-    return app.exec();
+    return QApplication::exec();
 }

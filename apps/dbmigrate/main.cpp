@@ -3,17 +3,14 @@
 
 #include "DbMigrateStart.h"
 #include "OutsideEnds.h"
+#include "ProgramProcess.h"
 #include "ProgramStart.h"
 #include "QtPrompt.h"
-#include "RuntimeFolder.h"
 #include "Shutdown.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    const RuntimeFolder runtime;
-    QApplication app(argc, argv);
+    const ProgramProcess process(argc, argv);
     NameProgram(QStringLiteral("dbmigrate"), QStringLiteral("dbmigrate"));
     QtPrompt::install();
     InstallProgramEnd();

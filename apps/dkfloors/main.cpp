@@ -3,35 +3,35 @@
 // being the overview, and prints the number of levels. The demo site's pictures come from it.
 
 #include "AtomicFile.h"
+#include "DataFolder.h"
 #include "Database.h"
 #include "FloorPlanDrawing.h"
-#include "RuntimeFolder.h"
+#include "ProgramProcess.h"
 #include "Settings.h"
 #include "SiteFile.h"
-#include "SiteFolder.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QMap>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
 {
     // The tool draws off screen, often from a script without a login session.
-    const RuntimeFolder runtime;
-    QGuiApplication app(argc, argv);
+    const ProgramProcess process(argc, argv);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
         err << "usage: dkfloors DATADIR OUTDIR\n";
         return 2;
     }
-    // What the kiosks show is drawn only from and into folders of the site the programs accept.
-    if (const Outcome usable = SiteFolder::check(args.at(1), QStringLiteral("data folder")); !usable) {
-        err << usable.reason() << "\n";
+    // What the kiosks show is drawn only from and into folders of the site the programs accept,
+    // worked in as they were judged.
+    const Result<DataFolder> data = DataFolder::judge(args.at(1), SiteFolder::OnRefusal::Ends, DataFolder::Settings::NotRead);
+    if (!data) {
+        err << data.reason() << "\n";
         return 1;
     }
-    Result<std::unique_ptr<Database>> opened = Database::open(JoinPath(args.at(1), QStringLiteral("DKR.MDB")));
+    Result<std::unique_ptr<Database>> opened = data->openDatabase(QStringLiteral("DKR.MDB"));
     if (!opened) {
         err << "cannot open the database: " << opened.reason() << "\n";
         return 1;
@@ -55,8 +55,11 @@ int main(int argc, char *argv[])
         err << "cannot make " << args.at(2) << ": " << made.reason() << "\n";
         return 1;
     }
-    if (const Outcome usable = SiteFolder::check(args.at(2), QStringLiteral("pictures folder")); !usable) {
-        err << usable.reason() << "\n";
+    const Result<DataFolder> pictures =
+        DataFolder::judge(args.at(2), SiteFolder::OnRefusal::Ends, DataFolder::Settings::NotRead,
+                          QStringLiteral("pictures folder"));
+    if (!pictures) {
+        err << pictures.reason() << "\n";
         return 1;
     }
     for (int level = 0; level <= top; ++level) {
@@ -66,12 +69,12 @@ int main(int argc, char *argv[])
         // Written whole, and as a file of the site: every kiosk shows it, whoever drew it.
         QByteArray png;
         QBuffer buffer(&png);
-        const QString path = JoinPath(args.at(2), QStringLiteral("Level%1.png").arg(level));
+        const QString path = pictures->path(QStringLiteral("Level%1.png").arg(level));
         const Outcome written = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG")
                                     ? AtomicFile::write(path, png)
                                     : Outcome::failed(QStringLiteral("the picture cannot be drawn"));
         if (!written) {
-            err << "cannot write the picture of level " << level << ": " << written.reason() << "\n";
+            err << "cannot write the picture of level " << level << ": " << pictures->shown(written.reason()) << "\n";
             return 1;
         }
     }

@@ -2,17 +2,16 @@
 
 #include "AppControl.h"
 #include "DeskStart.h"
+#include "ProgramProcess.h"
 #include "ProgramStart.h"
-#include "RuntimeFolder.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    const RuntimeFolder runtime;
-    QApplication app(argc, argv);
+    const ProgramProcess process(argc, argv);
     StartSplashProgram(QStringLiteral("dkmain"), QStringLiteral("DKR"));
     if (!Desk::StartDesk())
         return AppControl::exitCode();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -8,7 +8,7 @@
 // switch fill it with numbers).
 
 #include "Clock.h"
-#include "IniFile.h"
+#include "DataFolder.h"
 #include "Schema.h"
 #include "SiteFolder.h"
 
@@ -76,13 +76,16 @@ int main(int argc, char *argv[])
 
     const QDir dir(args.first());
     if (!dir.exists() && !QDir().mkpath(dir.path())) {
-        complain(QStringLiteral("cannot make the directory %1").arg(dir.path()));
+        // A folder on the way that may not be entered is named, with what opens it.
+        const Outcome usable = SiteFolder::check(dir.path(), QStringLiteral("data folder"));
+        complain(usable ? QStringLiteral("cannot make the directory %1").arg(dir.path()) : usable.reason());
         return 1;
     }
     // Databases made in a folder the programs refuse would only be refused later, by then
-    // open to whoever may write there.
-    if (const Outcome usable = SiteFolder::check(dir.path(), QStringLiteral("data folder")); !usable) {
-        complain(usable.reason());
+    // open to whoever may write there. They are made in the very folder judged.
+    const Result<DataFolder> folder = DataFolder::judge(dir.path(), SiteFolder::OnRefusal::Ends, DataFolder::Settings::NotRead);
+    if (!folder) {
+        complain(folder.reason());
         return 1;
     }
 
@@ -91,27 +94,30 @@ int main(int argc, char *argv[])
     if (withPool)
         kinds.append(Schema::Kind::TNPool);
     for (Schema::Kind kind : kinds) {
-        const QString path = IniFile::findFile(dir.path(), Schema::fileName(kind));
+        const QString path = folder->path(Schema::fileName(kind));
+        const QString shown = QDir::toNativeSeparators(folder->shown(path));
         if (QFileInfo::exists(path)) {
-            say(QStringLiteral("kept %1 (exists)").arg(QDir::toNativeSeparators(path)));
+            say(QStringLiteral("kept %1 (exists)").arg(shown));
             continue;
         }
         const Outcome made = Schema::createDatabase(path, kind);
         if (made) {
-            say(QStringLiteral("made %1").arg(QDir::toNativeSeparators(path)));
+            say(QStringLiteral("made %1").arg(shown));
         } else {
-            complain(QStringLiteral("cannot make %1: %2").arg(path, made.diagnostic()));
+            complain(QStringLiteral("cannot make %1: %2").arg(shown, folder->shown(made.diagnostic())));
             ++failures;
         }
     }
 
     if (!loadFile.isEmpty() && failures == 0) {
-        const QString path = IniFile::findFile(dir.path(), Schema::fileName(Schema::Kind::Main));
-        const Outcome loaded = Schema::loadScript(path, loadFile, loadTime);
+        const QString name = Schema::fileName(Schema::Kind::Main);
+        const QString shown = QDir::toNativeSeparators(folder->shownPath(name));
+        Result<std::unique_ptr<Database>> opened = folder->openDatabase(name);
+        const Outcome loaded = opened ? Schema::loadScript(**opened, loadFile, loadTime) : opened.outcome();
         if (loaded) {
-            say(QStringLiteral("loaded %1 into %2").arg(loadFile, QDir::toNativeSeparators(path)));
+            say(QStringLiteral("loaded %1 into %2").arg(loadFile, shown));
         } else {
-            complain(QStringLiteral("cannot load %1 into %2: %3").arg(loadFile, path, loaded.diagnostic()));
+            complain(QStringLiteral("cannot load %1 into %2: %3").arg(loadFile, shown, loaded.diagnostic()));
             ++failures;
         }
     }

@@ -6,17 +6,16 @@
 
 #include "AppControl.h"
 #include "LinewatchProgram.h"
-#include "RuntimeFolder.h"
+#include "ProgramProcess.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    const RuntimeFolder runtime;
-    QApplication app(argc, argv);
+    const ProgramProcess process(argc, argv);
     // The program's call flows and window end with it, the flows first.
     Linewatch::LinewatchProgram program(QCoreApplication::applicationDirPath());
-    if (!program.start(app.arguments().mid(1).join(QLatin1Char(' '))))
+    if (!program.start(QCoreApplication::arguments().mid(1).join(QLatin1Char(' '))))
         return AppControl::exitCode();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -2,18 +2,17 @@
 
 #include "AppControl.h"
 #include "PbxlinkStart.h"
-#include "RuntimeFolder.h"
+#include "ProgramProcess.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    const RuntimeFolder runtime;
-    QApplication app(argc, argv);
+    const ProgramProcess process(argc, argv);
     if (!Pbxlink::StartPbxlink())
         return AppControl::exitCode();
     // A quit asked for before the loop runs ends here.
     if (AppControl::quitRequested())
         return AppControl::exitCode();
-    return app.exec();
+    return QApplication::exec();
 }

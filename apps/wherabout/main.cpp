@@ -3,8 +3,8 @@
 #include "AppControl.h"
 #include "HeapKept.h"
 #include "LocatorStart.h"
+#include "ProgramProcess.h"
 #include "ProgramStart.h"
-#include "RuntimeFolder.h"
 
 #include <QApplication>
 
@@ -13,12 +13,11 @@ int main(int argc, char *argv[])
     // The lists are read anew at every refresh, all day long: their blocks of megabytes are
     // served again from the heap instead of as fresh pages.
     HeapKept::forProcess();
-    const RuntimeFolder runtime;
-    QApplication app(argc, argv);
+    ProgramProcess process(argc, argv);
     StartSplashProgram(QStringLiteral("wherabout"), QStringLiteral("DKR Locator"));
     if (!Locator::StartLocator(QCoreApplication::arguments()))
         return AppControl::exitCode();
     // The window closing is the end of the program.
-    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
-    return app.exec();
+    QObject::connect(&process.application(), &QApplication::lastWindowClosed, &process.application(), &QApplication::quit);
+    return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "Database.h"
 #include "FakeAdaptor.h"
 #include "McaFrames.h"
+#include "PrivateXServer.h"
 #include "RenameShimEnvironment.h"
 #include "RequestFiles.h"
 #include "Settings.h"
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,6 +130,101 @@ private slots:
         QVERIFY2(log.contains("Activate: 4111 to 4101 for Kowalski, Piotr"), qPrintable(log));
         QVERIFY2(log.contains("Completed:"), qPrintable(log));
         QVERIFY(!log.contains("2468"));
+    }
+
+    void callhopEndedMidRun_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("its display goes") << "display" << 1 << "the display went away";
+        QTest::newRow("SIGTERM") << "SIGTERM" << 143 << "SIGTERM";
+    }
+
+    // callhop on a display of its own, its run under way (a cancel dialled and marked, more to
+    // come): the X server ended under it, or SIGTERM. It ends at once, between two steps: what
+    // it says it did on standard error (the forwardings cancelled and made) is what DKR.MDB has
+    // marked and CALLHOP.LOG names, and the log's last line names the cause. What is left
+    // stays unmarked for the next run.
+    void callhopEndedMidRun()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, code);
+        QFETCH(QString, cause);
+        // A dial takes about a second at these pauses: the run is well under way, not over,
+        // when the test has seen its first mark.
+        for (const auto &[key, value] : {std::pair{"Database", m_site->dataDir()}, std::pair{"KeyPause", QStringLiteral("0.05")},
+                                         std::pair{"RecordPause", QStringLiteral("0.2")}}) {
+            const char *section = QByteArray(key) == "Database" ? "Files" : "CallForward";
+            QVERIFY(SaveSetting(QStringLiteral("DKR"), QLatin1String(section), QLatin1String(key), value));
+        }
+        constexpr int Each = 4; // ended and started reservations, each
+        const QDateTime now = SystemClock().now();
+        {
+            std::unique_ptr<Database> db = m_site->openMain();
+            for (int n = 0; n < 2 * Each; ++n) {
+                const QString last = QStringLiteral("Person%1").arg(n);
+                addAsset(*db, {.id = 300 + n, .name = QStringLiteral("Desk %1").arg(300 + n), .more = {{"DefaultExtension", QString::number(4200 + n)}}});
+                addPerson(*db, {.last = last, .first = "Pat", .more = {{"Extension", QString::number(4100 + n)}}});
+                const bool ended = n < Each;
+                addReservation(*db, {.asset = 300 + n, .start = ended ? now.addDays(-1) : now.addSecs(-600), .end = ended ? now.addSecs(-3600) : now.addSecs(3600), .last = last, .first = "Pat"});
+            }
+        }
+        const QString callhop = m_dir->filePath("callhop");
+        QVERIFY(QFile::copy(program("callhop"), callhop));
+        const QString logPath = m_dir->filePath("CALLHOP.LOG");
+        FakeAdaptor fake;
+        QVERIFY(fake.isValid());
+        fake.startThread();
+        std::unique_ptr<PrivateXServer> server;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DKR_ADAPTOR_DEVICE"), fake.device());
+        if (end == QLatin1String("display")) {
+            server = std::make_unique<PrivateXServer>();
+            QVERIFY2(server->isRunning(), qPrintable(server->error()));
+            env = server->environment(env);
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(callhop, {});
+        QVERIFY(run.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(ReadFile(logPath)).contains(QStringLiteral("Deactivate: 4100 for")), 60000);
+        if (server)
+            QCOMPARE(::kill(pid_t(server->pid()), SIGKILL), 0);
+        else
+            QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+        QVERIFY(run.waitForFinished(60000));
+        fake.stopThread();
+        const QString said = QString::fromLocal8Bit(run.readAllStandardError());
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.exitCode() == code, qPrintable(said));
+
+        // What it says it did.
+        const QRegularExpression told(QStringLiteral("callhop: before the end, the run cancelled (no|\\d+) forwardings? and made "
+                                                     "(none|\\d+)"));
+        const QRegularExpressionMatch match = told.match(said);
+        QVERIFY2(match.hasMatch(), qPrintable(said));
+        const auto number = [](const QString &text) { return text == QLatin1String("no") || text == QLatin1String("none") ? 0 : text.toInt(); };
+        const int saidCancelled = number(match.captured(1));
+        const int saidForwarded = number(match.captured(2));
+        // What DKR.MDB has marked.
+        std::unique_ptr<Database> db = m_site->openMain();
+        const auto marked = [&db](const char *flag) {
+            return int(db->query(QStringLiteral("SELECT * FROM Reservation WHERE %1 <> 0 AND Asset >= 300").arg(QLatin1String(flag)))->size());
+        };
+        // What CALLHOP.LOG names, and its last line.
+        const QStringList lines = QString::fromUtf8(ReadFile(logPath)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QRegularExpression cancelLine(QStringLiteral("^Deactivate: 410\\d for "));
+        const QRegularExpression forwardLine(QStringLiteral("^Activate: 410\\d to 420\\d for "));
+        QCOMPARE(marked("TLockEnd"), saidCancelled);
+        QCOMPARE(marked("TLockStart"), saidForwarded);
+        QCOMPARE(int(lines.filter(cancelLine).size()), saidCancelled);
+        QCOMPARE(int(lines.filter(forwardLine).size()), saidForwarded);
+        QVERIFY2(lines.last().startsWith(QStringLiteral("Ended: ") + cause + QLatin1Char(' ')), qPrintable(lines.join('\n')));
+        // It stopped in the middle: the rest waits for the next run.
+        QVERIFY2(saidCancelled >= 1 && saidCancelled + saidForwarded < 2 * Each, qPrintable(said));
     }
 
     void callhopcAnswersRequests()

@@ -4,6 +4,7 @@
 
 #include "AdaptorResult.h"
 #include "CallHopLog.h"
+#include "DataFolder.h"
 #include "Database.h"
 #include "FakeAdaptor.h"
 #include "ForwardBatch.h"
@@ -331,7 +332,7 @@ private slots:
         McaAdaptor adaptor(m_settings, *m_clock);
         m_clock->setWatch([&] { fake.service(adaptor.bytesSent(), m_clock->now()); });
         ForwardBatch run = batch();
-        QCOMPARE(run.run(m_site->dataDir(), adaptor), ForwardBatch::RunOutcome::Completed);
+        QCOMPARE(run.run(*DataFolder::judge(m_site->dataDir()), adaptor), ForwardBatch::RunOutcome::Completed);
         fake.service(adaptor.bytesSent(), m_clock->now());
         QCOMPARE(fake.sequences(), (QStringList{"#7380624111", "#72806241114101#"}));
         QCOMPARE(fake.faults(), 0);
@@ -354,7 +355,7 @@ private slots:
         m_settings.device = fake.device();
         McaAdaptor adaptor(m_settings, *m_clock);
         m_clock->setWatch([&] { fake.service(adaptor.bytesSent(), m_clock->now()); });
-        QCOMPARE(batch().run(m_site->dataDir(), adaptor), ForwardBatch::RunOutcome::AdaptorFailed);
+        QCOMPARE(batch().run(*DataFolder::judge(m_site->dataDir()), adaptor), ForwardBatch::RunOutcome::AdaptorFailed);
         QStringList lines = logLines();
         for (QString &line : lines)
             line = line.section(" 3/2/2026", 0, 0);

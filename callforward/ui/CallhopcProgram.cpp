@@ -7,6 +7,7 @@
 #include "RequestHandler.h"
 #include "Settings.h"
 #include "Shutdown.h"
+#include "UserDatabase.h"
 #include "WholeTitle.h"
 #include "WriterLock.h"
 
@@ -44,8 +45,9 @@ CallhopcProgram::CallhopcProgram()
     window->setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window->resize(338, 42);
     window->onClose = [this] {
-        // Nothing goes into a gateway folder that may no longer be used, the last line either.
-        if (m_log && gatewayUsable())
+        // "Closed" answers "Started:": a start refused wrote none. Nothing goes into a gateway
+        // folder that may no longer be used, the last line either; the program ends on it.
+        if (m_handler && gatewayUsable(SiteFolder::OnRefusal::Ends))
             m_log->PostMessage(QStringLiteral("Closed"));
         m_timer.stop();
         QCoreApplication::exit(m_exitCode);
@@ -67,10 +69,9 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     InstallWholeTitles();
 
     QString directory = QCoreApplication::applicationDirPath();
-    bool once = false;
     for (const QString &arg : arguments) {
         if (arg == QLatin1String("--once"))
-            once = true;
+            m_once = true;
         else
             directory = QDir(arg).absolutePath();
     }
@@ -82,25 +83,24 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     m_show = show;
     m_log->setShow(show);
 
-    if (!gatewayUsable())
-        return 1;
+    if (!gatewayUsable(SiteFolder::OnRefusal::Ends))
+        return refusedAtStart();
 
     // A setting held to its range is said in the program's own log.
     SetSettingsLog([this](const QString &line) { m_log->PostMessage(line); });
+    const auto failure = [](const Outcome &failed) {
+        return CallHopLog::failureLine(failed.reason(), failed.number(), QStringLiteral("Reading Settings"));
+    };
     // A settings file that cannot be read would read as empty: nothing is dialled on the
     // built-in pauses and codes instead.
-    if (const Outcome readable = CheckSettingsFiles(CallhopcSettingsFiles); !readable) {
-        m_log->PostFailure(readable.reason(), readable.number(), QStringLiteral("Reading Settings"));
-        return 1;
-    }
+    if (const Outcome readable = CheckSettingsFiles(CallhopcSettingsFiles); !readable)
+        return refusedAtStart(failure(readable));
     const Result<CallForwardSettings> settings = CallForwardSettings::read(
         [](const QString &section, const QString &key, const QString &def) {
             return ReadSetting(QStringLiteral("DKR"), section, key, def);
         });
-    if (!settings) {
-        m_log->PostFailure(settings.reason(), settings.outcome().number(), QStringLiteral("Reading Settings"));
-        return 1;
-    }
+    if (!settings)
+        return refusedAtStart(failure(settings.outcome()));
     m_settings = *settings;
     // One answerer per directory: a second would take the first one's claims for
     // interrupted ones. A lock left by a killed callhopc is taken over.
@@ -108,13 +108,10 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     // be made (a full disk, a folder this user may not write) is told as what it is.
     m_lock = std::make_unique<WriterLock>(QDir(directory).filePath(QStringLiteral(".callhopc.lock")), directory,
                                           WriterLock::DefaultStaleMs);
-    if (const Outcome locked = m_lock->take(0); locked.isRefused()) {
-        m_log->PostMessage(QStringLiteral("Another callhopc answers the requests of %1: %2").arg(directory, locked.reason()));
-        return 1;
-    } else if (!locked) {
-        m_log->PostMessage(QStringLiteral("Cannot answer the requests of %1: %2").arg(directory, locked.reason()));
-        return 1;
-    }
+    if (const Outcome locked = m_lock->take(0); locked.isRefused())
+        return refusedAtStart(QStringLiteral("Another callhopc answers the requests of %1: %2").arg(directory, locked.reason()));
+    else if (!locked)
+        return refusedAtStart(QStringLiteral("Cannot answer the requests of %1: %2").arg(directory, locked.reason()));
 
     m_window->show();
     m_log->PostMessage(QStringLiteral("Started:"));
@@ -122,7 +119,7 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     m_handler = std::make_unique<RequestHandler>(*m_settings, directory, *m_log, clock);
     m_handler->setShow(show);
 
-    if (once) {
+    if (m_once) {
         pass();
         if (m_exitCode == 0)
             m_window->close();
@@ -132,30 +129,53 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
     return std::nullopt;
 }
 
-bool CallhopcProgram::gatewayUsable()
+int CallhopcProgram::refusedAtStart(const QString &logged)
+{
+    if (!logged.isNull())
+        tell(logged, true);
+    // Started from a desktop, the window is the one place a person looks: it stays a while
+    // with the refusal, as pbxlink's does. A scheduler's start (--once) reads the exit code
+    // and standard error.
+    if (!m_once)
+        HoldOnScreen(m_window.get());
+    return 1;
+}
+
+void CallhopcProgram::tell(const QString &line, bool logged)
+{
+    if (logged)
+        m_log->PostMessage(line);
+    else
+        m_show(line);
+    std::fprintf(stderr, "callhopc: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+bool CallhopcProgram::gatewayUsable(SiteFolder::OnRefusal onRefusal)
 {
     // Judged before anything is taken from the folder or written into it, at the start and at
     // every pass: a folder opened to others since the last pass could hold anyone's request.
     // Its log lies in the gateway folder, below every folder the check may refuse, where nobody
     // looks for why. A refusal is said in the window and, started by hand, where the person
     // looks; once while it stays the same, as the passes that find it refused do nothing else.
-    const Outcome usable = CheckGatewayFolder(m_directory);
+    const Outcome usable = CheckGatewayFolder(m_directory, onRefusal);
     if (usable) {
         m_folderRefused.clear();
         return true;
     }
     if (usable.reason() != m_folderRefused) {
         m_folderRefused = usable.reason();
-        m_show(m_folderRefused);
-        std::fprintf(stderr, "callhopc: %s\n", qPrintable(m_folderRefused));
-        std::fflush(stderr);
+        tell(m_folderRefused, false);
     }
     return false;
 }
 
 void CallhopcProgram::pass()
 {
-    if (!gatewayUsable())
+    // Each pass judges the gateway folder on answers of the user database renewed here. The
+    // resident program goes on past a refusal to its next pass; the one pass of --once ends it.
+    UserDatabase::instance().renew();
+    if (!gatewayUsable(m_once ? SiteFolder::OnRefusal::Ends : SiteFolder::OnRefusal::GoesOn))
         return;
     if (m_handler->runPass(*m_adaptor) == RequestHandler::PassOutcome::AdaptorFailed) {
         QApplication::beep();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallForwardSettings.h"
+#include "SiteFolder.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -31,7 +32,10 @@ public:
     // Names the program, reads the settings, takes the directory's lock and shows the
     // window. With --once it runs one pass and gives its exit code; otherwise it starts the
     // minute's timer and gives nothing: the event loop runs until the window is closed, and
-    // exitCode() is then the program's.
+    // exitCode() is then the program's. A start refused (the folder, the settings, another
+    // callhopc) gives 1 once the refusal is said in the window, on standard error and, where
+    // the folder may be written, in the log; without --once the window shows it a little over
+    // ten seconds first, or until it is closed (HoldOnScreen).
     std::optional<int> start(const QStringList &arguments);
     int exitCode() const { return m_exitCode; }
 
@@ -41,10 +45,16 @@ public:
 
 private:
     // Whether the gateway folder may be used now (CheckGatewayFolder); a refusal is told in
-    // the window and on standard error, once while it stays the same.
-    bool gatewayUsable();
+    // the window and on standard error, once while it stays the same, saying what follows its
+    // mending (`onRefusal`: the start ends on it, a resident program's pass goes on).
+    bool gatewayUsable(SiteFolder::OnRefusal onRefusal);
+    // Says `line` in the window and on standard error, and in the log where `logged`.
+    void tell(const QString &line, bool logged);
+    // The end of a refused start (see start()): `logged` told first, unless null (told already).
+    int refusedAtStart(const QString &logged = QString());
 
     QString m_directory;
+    bool m_once = false;
     std::function<void(const QString &)> m_show;
     // The gateway folder's refusal last told (empty: it was last found usable).
     QString m_folderRefused;

@@ -1,6 +1,7 @@
 #include "AppControl.h"
 #include "Database.h"
 #include "ErrorBox.h"
+#include "HeldNote.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
@@ -100,39 +101,35 @@ private slots:
         QCOMPARE(m_display.calls.first().text, QString());
     }
 
-    // Abort unloads every window, then ends the process at once through the program's end
-    // handler with the exit code of an error (here a test's handler, which returns).
-    void abortUnloadsAndQuits()
+    // Abort stores what a person left (closing no window: the command that asked waits below),
+    // then ends the process at once through the program's end handler with the exit code of an
+    // error (here a test's handler, which returns).
+    void abortStoresWhatIsHeldAndQuits()
     {
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerAbort);
-        QList<int> ended;
-        int unloadsWhenEnded = -1;
-        AppControl::setEndHandler([&](int code) {
-            ended.append(code);
-            unloadsWhenEnded = m_unloads;
-        });
+        QStringList order;
+        const HeldNote held([&] { order.append(QStringLiteral("stored")); });
+        AppControl::setEndHandler([&](int code) { order.append(QStringLiteral("ended %1").arg(code)); });
         const auto noHandler = qScopeGuard([] { AppControl::setEndHandler({}); });
         QCOMPARE(ReportError(AppError{5, QStringLiteral("Invalid procedure call"), QStringLiteral("Deskora"), {}}),
                  Prompt::AnswerAbort);
-        QCOMPARE(ended, QList<int>{ErrorExitCode});
-        QCOMPARE(unloadsWhenEnded, 1);
+        QCOMPARE(order, (QStringList{QStringLiteral("stored"), QStringLiteral("ended %1").arg(ErrorExitCode)}));
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(AppControl::exitCode(), ErrorExitCode);
-        QCOMPARE(m_unloads, 1);
+        QCOMPARE(m_unloads, 0);
         QVERIFY(Aborting());
         QVERIFY(prompt.problems().isEmpty());
     }
 
-    // Abort is the last question: a window that fails as it goes meanwhile (its save, say)
-    // is logged and goes on, never asking again.
+    // Abort is the last question: a store that fails at the end meanwhile is logged and goes
+    // on, never asking again.
     void abortAsksNothingFurther()
     {
         ScriptedPrompt prompt;
         prompt.expectMessage(Prompt::AnswerAbort);
         std::optional<Prompt::Answer> meanwhile;
-        SetWindowUnloader([&] {
-            ++m_unloads;
+        const HeldNote held([&] {
             meanwhile = ReportError(AppError{10, QStringLiteral("The disk could not be written."), QStringLiteral("Database"), {}},
                                     QStringLiteral("Select Form"), QStringLiteral("Close"));
         });
@@ -140,7 +137,6 @@ private slots:
                              "Database Error 10: The disk could not be written.; Module = Select Form; Procedure = Close");
         QCOMPARE(ReportError(AppError{10, QStringLiteral("The disk could not be written."), QStringLiteral("Database"), {}}),
                  Prompt::AnswerAbort);
-        QCOMPARE(m_unloads, 1);
         QCOMPARE(meanwhile, std::optional(Prompt::AnswerIgnore));
         QCOMPARE(prompt.records().size(), 1);
         QVERIFY2(prompt.problems().isEmpty(), qPrintable(prompt.problems().join(QLatin1Char('\n'))));
@@ -150,7 +146,7 @@ private slots:
         QVERIFY(Aborting());
         QTest::ignoreMessage(QtWarningMsg, "Deskora Error 1: x");
         QCOMPARE(ReportError(AppError{1, QStringLiteral("x"), QStringLiteral("Deskora"), {}}), Prompt::AnswerIgnore);
-        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Save the changes?");
+        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending; taken as No: Save the changes?");
         QCOMPARE(Prompt::instance().message(QStringLiteral("Save the changes?"), Prompt::YesNo), Prompt::AnswerNo);
         QCOMPARE(prompt.records().size(), 1);
         AppControl::reset();

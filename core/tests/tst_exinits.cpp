@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(prompt.records().size(), 1);
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(AppControl::exitCode(), ErrorExitCode);
-        QCOMPARE(m_unloads, 1);
+        // Ending at once, no window is closed.
+        QCOMPARE(m_unloads, 0);
     }
 
     void damagedRefusedRepairQuits()

@@ -2,6 +2,7 @@
 #include "LocatorSettings.h"
 #include "Settings.h"
 #include "TestFixture.h"
+#include "WriterLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +32,8 @@ private slots:
     void writeDkrIniOnlyTouchesItsLine();
     void settingWriteFailureIsReported_data();
     void settingWriteFailureIsReported();
+    void severalKeysAreWrittenAsOne_data();
+    void severalKeysAreWrittenAsOne();
 
     void readSettingInt_data();
     void readSettingInt();
@@ -240,6 +243,64 @@ void tst_Settings::settingWriteFailureIsReported()
         QVERIFY(saved.isFailed());
         QVERIFY(written.isFailed());
         QVERIFY(set.isFailed());
+    }
+}
+
+void tst_Settings::severalKeysAreWrittenAsOne_data()
+{
+    QTest::addColumn<bool>("dkrIni");     // DKR.INI, else the per-user store
+    QTest::addColumn<bool>("held");       // another program holds the file's writers' lock
+    QTest::addColumn<QString>("second");  // the second key's value
+    QTest::addColumn<QString>("refused"); // what the failure says; empty: written
+    const QString lineBreak = QStringLiteral("two\nlines");
+    QTest::newRow("DKR.INI") << true << false << "2"
+                             << "";
+    QTest::newRow("the per-user store") << false << false << "2"
+                                        << "";
+    QTest::newRow("DKR.INI, the second value refused") << true << false << lineBreak << "P/B";
+    QTest::newRow("the per-user store, the second value refused") << false << false << lineBreak << "P/B";
+    QTest::newRow("DKR.INI, locked by another program") << true << true << "2"
+                                                        << "another program keeps it locked";
+}
+
+// A window's values, three keys of one file, go in one write: all or none. A file another
+// program keeps locked is waited for once, not once a key, and its refusal, like the refusal
+// of one value, leaves every key as it was.
+void tst_Settings::severalKeysAreWrittenAsOne()
+{
+    QFETCH(bool, dkrIni);
+    QFETCH(bool, held);
+    QFETCH(QString, second);
+    QFETCH(QString, refused);
+    const QByteArray before = "; kept\r\n[P]\r\nA=0\r\nB=0\r\nC=0\r\n";
+    QString path;
+    if (dkrIni) {
+        writeWindowsFile(QStringLiteral("DKR.INI"), before);
+        path = IniFile::profilePath(QStringLiteral("DKR.INI"));
+    } else {
+        writeStore(before);
+        path = IniFile::userStorePath(QStringLiteral("DKR"));
+    }
+    WriterLock other(path + QStringLiteral(".lock"), path, WriterLock::DefaultStaleMs);
+    if (held)
+        QVERIFY(other.take(0));
+
+    const quint64 waits = WriterLock::waitsRunOut();
+    SettingsWrite write = dkrIni ? SettingsWrite::dkrIni() : SettingsWrite::userStore(QStringLiteral("DKR"));
+    const Outcome written =
+        write.set(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("1")).set(QStringLiteral("P"), QStringLiteral("B"), second).set(QStringLiteral("P"), QStringLiteral("C"), QStringLiteral("3")).write();
+    QCOMPARE(WriterLock::waitsRunOut() - waits, held ? 1u : 0u);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (refused.isEmpty()) {
+        QVERIFY2(written, qPrintable(written.reason()));
+        QCOMPARE(file.readAll(), QByteArray("; kept\r\n[P]\r\nA=1\r\nB=2\r\nC=3\r\n"));
+    } else {
+        // A failure the user may retry; the file named, and the key where a value was refused.
+        QVERIFY(written.isFailed());
+        QVERIFY2(written.reason().contains(path) && written.reason().contains(refused), qPrintable(written.reason()));
+        QCOMPARE(file.readAll(), before);
     }
 }
 

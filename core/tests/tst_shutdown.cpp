@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "ErrorBox.h"
+#include "HeldNote.h"
 #include "IniFile.h"
 #include "Progress.h"
 #include "ScriptedPrompt.h"
@@ -129,7 +130,9 @@ private slots:
             QCOMPARE(m_clock->now(), At(2026, 3, 2, 9, 0, 11));
         }
         QVERIFY(AppControl::quitRequested());
-        QCOMPARE(m_unloads, 1);
+        // At the start the orderly end unloads the windows; while the program runs the end at
+        // once closes none.
+        QCOMPARE(m_unloads, running ? 0 : 1);
         // A script or a first run learns that the program failed, and what to do.
         QCOMPARE(AppControl::exitCode(), ErrorExitCode);
         QVERIFY(ErrorExitCode != 0);
@@ -405,21 +408,25 @@ private slots:
     // at the desk: from the moment it decides to end, before the reason's wait, no box comes.
     // The wait lets events through (the reason is painted), so a timer's box may be asked for
     // during it: it is passed over, said on standard error, and the wait and the end go on.
+    // Then the end closes no window: a value a person left is stored by its own store, or,
+    // under the update's marker, named on standard error.
     void noBoxComesDuringTheReasonsWait_data()
     {
         QTest::addColumn<QString>("file"); // placed in the data folder; none: DKR.MDB removed
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("stores");
         QTest::newRow("the hold") << "HOLD.TXT"
-                                  << "Administrative Hold Placed For:";
+                                  << "Administrative Hold Placed For:" << true;
         QTest::newRow("the update's marker") << "DBMIGRATE.RUN"
-                                             << "Database Update In Progress";
+                                             << "Database Update In Progress" << false;
         QTest::newRow("a missing database") << ""
-                                            << "cannot be found";
+                                            << "cannot be found" << true;
     }
     void noBoxComesDuringTheReasonsWait()
     {
         QFETCH(QString, file);
         QFETCH(QString, reason);
+        QFETCH(bool, stores);
         QCOMPARE(checked(), ShutdownCheck::Continue); // the start
         if (file.isEmpty())
             QVERIFY(QFile::remove(QDir(m_site->dataDir()).filePath(QStringLiteral("DKR.MDB"))));
@@ -442,20 +449,23 @@ private slots:
                 Prompt::instance().message(QStringLiteral("Task = Check Wait List"), Prompt::AbortRetryIgnore, Prompt::Critical);
             order.append(QStringLiteral("box answered %1").arg(int(answer)));
         });
-        SetWindowUnloader([&] {
-            ++m_unloads;
-            order.append(QStringLiteral("unloaded"));
-        });
+        const HeldNote held([&] { order.append(QStringLiteral("stored")); });
         box.start();
         // Said where a box nobody sees goes (standard error, through Qt's message handler).
-        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Task = Check Wait List");
+        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending; taken as Ignore: Task = Check Wait List");
         StderrCapture err; // the missing database's own words
         QCOMPARE(checked(ShutdownMoment::Running), ShutdownCheck::Ending);
 
         QVERIFY2(m_display.texts.size() == 1 && m_display.texts.first().contains(reason), qPrintable(m_display.texts.join('/')));
-        // Asked during the wait, before the unload, and answered at once as nobody is asked.
-        QCOMPARE(order, (QStringList{QStringLiteral("box asked"), QStringLiteral("box answered %1").arg(int(Prompt::AnswerIgnore)),
-                                     QStringLiteral("unloaded")}));
+        // Asked during the wait, before the end, and answered at once as nobody is asked.
+        QStringList expected{QStringLiteral("box asked"), QStringLiteral("box answered %1").arg(int(Prompt::AnswerIgnore))};
+        if (stores)
+            expected.append(QStringLiteral("stored"));
+        QCOMPARE(order, expected);
+        QCOMPARE(m_unloads, 0);
+        QCOMPARE(err.text().contains(QStringLiteral("Not stored, as the program ended while the database was being updated: ")
+                                     + HeldNote::named()),
+                 !stores);
         QVERIFY(m_prompt->records().isEmpty());
         QVERIFY(waiting.pausedMs() > 10000); // the whole wait went on
         QVERIFY(AppControl::quitRequested());

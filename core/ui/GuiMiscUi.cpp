@@ -1,5 +1,6 @@
 #include "GuiMiscUi.h"
 
+#include "Clock.h"
 #include "Formats.h"
 #include "Prompt.h"
 #include "Twips.h"
@@ -365,6 +366,10 @@ bool SetMessageText(QLabel *label, const QString &message)
 {
     label->setText(message);
     QWidget *window = label->window();
+    // A window not shown nor sized yet takes its size from its layout as it is shown, the
+    // message's height with it.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
+        return false;
     const int needed = window->layout()->totalHeightForWidth(window->width());
     if (needed <= window->height())
         return false;
@@ -378,4 +383,15 @@ std::function<void(const QString &)> ShowOnLabel(QLabel *label)
         SetMessageText(label, message);
         label->repaint();
     };
+}
+
+void HoldOnScreen(QWidget *window, int seconds)
+{
+    window->show();
+    Clock &clock = Clock::instance();
+    const QDateTime noted = clock.now();
+    while (window->isVisible() && noted.secsTo(clock.now()) <= seconds) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        clock.pause(250);
+    }
 }

@@ -52,10 +52,18 @@ void SetGridFont(QWidget *grid);
 // The status line of a program that only shows what it is doing: a bold label named
 // lblMessage filling `window`, its text wrapped at the window's width.
 QLabel *AddMessageLabel(QWidget *window);
-// Puts `message` on a label AddMessageLabel made. A text too long for the window grows the
-// window's height until it shows whole (its width stays, and it never shrinks: a status line
-// that jumps with each message is hard to read). Whether the window grew: the window system
-// takes the new size only once events are processed.
+// Puts `message` on a program's status line: a label that wraps at its window's width, as
+// AddMessageLabel makes it, in a window laid out by its layout (alone, or above the window's
+// controls). A text too long for the window grows the window's height until the text shows
+// whole and every control keeps the room it needs (its width stays, and it never shrinks: a
+// status line that jumps with each message is hard to read). Whether the window grew: the
+// window system takes the new size only once events are processed.
 bool SetMessageText(QLabel *label, const QString &message);
 // Shows a message on `label` at once, also while no event loop runs (SetMessageText).
 std::function<void(const QString &)> ShowOnLabel(QLabel *label);
+// Shows `window` and keeps it on the screen, painted, for a little over `seconds` by the
+// clock, or until it is closed, taking no user input meanwhile: how a program that only shows
+// what it is doing (pbxlink, callhop, callhopc) lets its last word, a refusal at its start, be
+// read before it ends. Started from a desktop, its window is the only place a person looks.
+inline constexpr int LastWordSeconds = 10;
+void HoldOnScreen(QWidget *window, int seconds = LastWordSeconds);

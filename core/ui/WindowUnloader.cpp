@@ -1,6 +1,7 @@
 #include "WindowUnloader.h"
 
 #include "Shutdown.h"
+#include "WindowValues.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -55,6 +56,7 @@ void WindowUnloader::unloadAll()
 
 void InstallWindowUnloader()
 {
+    WindowValues::install();
     // Owned by the application object; the guard notices when that is gone (tests make more than one).
     static QPointer<WindowUnloader> unloader;
     if (!unloader) {

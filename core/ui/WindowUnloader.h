@@ -29,5 +29,7 @@ private:
     bool m_unloading = false;
 };
 
-// Watches the application's windows and makes UnloadAll close them.
+// Watches the application's windows: UnloadAll closes them at the orderly end, and what a
+// person changes in its dialogs is kept among the held values (WindowValues) for the ends that
+// close no window.
 void InstallWindowUnloader();

@@ -1,6 +1,7 @@
 #include "ActionLog.h"
 #include "ChildProcess.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "DatabaseUpdate.h"
 #include "ScriptedPrompt.h"
 #include "SiteUserProgram.h"
@@ -91,6 +92,8 @@ private slots:
     void firstInstallationWithoutTemplate();
     void firstInstallationNeverTakesADatabasesPlace_data();
     void firstInstallationNeverTakesADatabasesPlace();
+    void aFilePutAtARenamesNewNameStays_data();
+    void aFilePutAtARenamesNewNameStays();
     void everyFileGoesThroughTheFolderJudged_data();
     void everyFileGoesThroughTheFolderJudged();
 
@@ -325,11 +328,14 @@ void tst_DbUpdate::waitingLogEntriesStayWaitingWithoutAWritableLog()
                                              "VALUES ('2026-02-01 10:00:00', 'Ann', 'Add', '<none>', 57, 5)"),
                               QStringLiteral("INSERT INTO LogMoved (Slot, PendingID, Nonce) VALUES (1, 7, 11)")}));
     }
-    auto db = open(file(QStringLiteral("DKR.MDB")));
-    QVERIFY(db);
-    const Outcome moved = ActionLog::moveWaiting(*db, logFile);
+    // Opened as the programs open it, through its folder judged: the log beside it takes the entries.
+    const Result<DataFolder> folder = DataFolder::judge(dir(), SiteFolder::OnRefusal::Ends, DataFolder::Settings::NotRead);
+    QVERIFY2(folder, qPrintable(folder.reason()));
+    Result<std::unique_ptr<Database>> db = folder->openDatabase(QStringLiteral("DKR.MDB"));
+    QVERIFY2(db, qPrintable(db.reason()));
+    const Outcome moved = ActionLog::moveWaiting(**db);
     QVERIFY2(moved, qPrintable(moved.reason()));
-    QCOMPARE(col(*db, QStringLiteral("SELECT COUNT(*) FROM LogPending")), QStringLiteral("0"));
+    QCOMPARE(col(**db, QStringLiteral("SELECT COUNT(*) FROM LogPending")), QStringLiteral("0"));
     auto mended = open(logFile);
     QVERIFY(mended);
     QCOMPARE(col(*mended, QStringLiteral("SELECT group_concat(Change || ' ' || ID || ' ' || \"User\", ',') FROM "
@@ -678,6 +684,77 @@ void tst_DbUpdate::firstInstallationNeverTakesADatabasesPlace()
                  (QStringList{"DKR.MDB", "dbmigrate.LOG", "moved-away.mdb"}));
         QCOMPARE(snapshot(dir()).value(QStringLiteral("DKR.MDB")).section(' ', 2), template0);
     }
+}
+
+void tst_DbUpdate::aFilePutAtARenamesNewNameStays_data()
+{
+    QTest::addColumn<QString>("site");  // update, interrupted
+    QTest::addColumn<QString>("putAt"); // the step after which the file is put there
+    QTest::addColumn<QString>("name");  // the name it is put at: the rename's new name
+    QTest::addColumn<QString>("said");
+    // Another program or user puts a file at the name a rename of dbmigrate is about to give
+    // (a backup copied back, a database restored) after dbmigrate found the name free.
+    QTest::newRow("DKR.BAK, before DKR.MDB is kept under it")
+        << "update"
+        << "Marker Written"
+        << "DKR.BAK"
+        << "DKR.MDB cannot be renamed to DKR.BAK: a DKR.BAK was put in ";
+    QTest::newRow("DKR.MDB, before the template's copy takes it")
+        << "update"
+        << "DKR.MDB Renamed"
+        << "DKR.MDB"
+        << "The copy of DKRBASE.MDB cannot be named DKR.MDB: a DKR.MDB was put in ";
+    QTest::newRow("DKR.MDB, before an interrupted update's DKR.BAK is put back")
+        << "interrupted"
+        << "Incomplete DKR.MDB Removed"
+        << "DKR.MDB"
+        << "DKR.BAK cannot be put back as DKR.MDB";
+}
+
+// A rename of dbmigrate never takes the place of a file: the file put at its new name since it
+// was found free stays as it was put, the run stops, and every file of the site is kept.
+void tst_DbUpdate::aFilePutAtARenamesNewNameStays()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, putAt);
+    QFETCH(QString, name);
+    QFETCH(QString, said);
+    QVERIFY(makeTemplate(dir()));
+    QVERIFY(makeOldDatabase(dir()));
+    if (site == QLatin1String("interrupted"))
+        QVERIFY(QFile::rename(file(QStringLiteral("DKR.MDB")), file(QStringLiteral("DKR.BAK"))));
+    const QString old = site == QLatin1String("interrupted") ? QStringLiteral("DKR.BAK") : QStringLiteral("DKR.MDB");
+    // What the old database holds (the update folds its log into it, and moves the entries
+    // waiting for the action log: its bytes change, its reservations do not).
+    const QString reservations = QStringLiteral("SELECT group_concat(ID || ' ' || LastName, ',') FROM "
+                                                "(SELECT ID, LastName FROM Reservation ORDER BY ID)");
+    const QString oldDatabase = col(*open(file(old)), reservations);
+    QVERIFY(!oldDatabase.isEmpty());
+    const QByteArray put = "another program's " + name.toUtf8();
+
+    ScriptedPrompt prompt;
+    prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("Data Update "));
+    NoProgress progress;
+    DatabaseUpdate update(dir(), QStringLiteral("/nowhere"), progress, prompt);
+    bool wasPut = false;
+    update.setStepHook([&](const QString &step) {
+        if (step != putAt || wasPut)
+            return;
+        QVERIFY(!QFile::exists(file(name)));
+        QFile planted(file(name));
+        wasPut = planted.open(QIODevice::NewOnly) && planted.write(put) == put.size();
+    });
+    const DatabaseUpdate::UpdateReport report = update.run();
+    QVERIFY(wasPut);
+    const QString message = prompt.records().value(0).text;
+    QVERIFY2(report.end == DatabaseUpdate::UpdateEnd::Stopped, qPrintable(message));
+    QVERIFY2(message.contains(said), qPrintable(message));
+    QFile planted(file(name));
+    QVERIFY(planted.open(QIODevice::ReadOnly));
+    QCOMPARE(planted.readAll(), put);
+    // The old database is kept whole, under the name it had or as DKR.BAK beside the file put.
+    const QString kept = name == QLatin1String("DKR.BAK") ? QStringLiteral("DKR.MDB") : QStringLiteral("DKR.BAK");
+    QCOMPARE(col(*open(file(kept)), reservations), oldDatabase);
 }
 
 void tst_DbUpdate::pipeAtADatabaseNameIsToldAtOnce_data()

@@ -178,10 +178,7 @@ void frmExSearch::showEvent(QShowEvent *event)
 // The close box discards the steps, as Cancel does.
 void frmExSearch::closeEvent(QCloseEvent *event)
 {
-    // Ending at once, the steps stay: a command of this window may wait below (the profile's
-    // persons edited) with them in use.
-    if (!Aborting())
-        release();
+    release();
     QDialog::closeEvent(event);
 }
 

@@ -17,6 +17,7 @@
 #include "ReservationCommit.h"
 #include "ReservationDialogModel.h"
 #include "TranslateForm.h"
+#include "WindowValues.h"
 #include "frmConfirmation.h"
 
 #include <QCalendarWidget>
@@ -105,10 +106,6 @@ frmReservation::frmReservation(ReferenceLists &lists, QWidget *parent, Database 
         if (m_fixedDb)
             return;
         cmdCancel_Click();
-        // Ending at once, the command that waits below (the log's name asked by OK) may be in
-        // the model still: it stays, and the process ends before anything returns to it.
-        if (Aborting())
-            return;
         m_model.reset();
         m_modelDb = nullptr;
     });
@@ -393,6 +390,16 @@ void frmReservation::apply(const DialogSetUp &s)
 {
     m_applying = true;
     setWindowTitle(s.caption);
+    // Whose reservation the dialog holds, for an end that names what was typed in it.
+    QString last = m_opener ? m_opener->last : QString();
+    QString first = m_opener ? m_opener->first : QString();
+    if (s.person) {
+        last = s.person->lastName;
+        first = s.person->firstName;
+    }
+    WindowValues::nameRecord(this, last.isEmpty() ? QString()
+                                                  : Translate(QStringLiteral("the reservation of %1"))
+                                                        .arg(first.isEmpty() ? last : last + QStringLiteral(", ") + first));
     while (TabStrip1->count() > 0)
         TabStrip1->removeTab(0);
     for (const DialogSetUp::Tab &tab : s.tabs) {

@@ -158,24 +158,43 @@ void frmAttendeeLabels::showEvent(QShowEvent *event)
 
 void frmAttendeeLabels::Form_Activate()
 {
-    setLength(LabelLayoutSettings::Width, LabelLayoutSettings::lengthText(LabelLayoutSettings::Width));
-    setLength(LabelLayoutSettings::Height, LabelLayoutSettings::lengthText(LabelLayoutSettings::Height));
-    setSampleFont(LabelLayoutSettings::Name, toQFont(LabelLayoutSettings::font(LabelLayoutSettings::Name)));
-    setLength(LabelLayoutSettings::NameX, LabelLayoutSettings::lengthText(LabelLayoutSettings::NameX));
-    setLength(LabelLayoutSettings::NameY, LabelLayoutSettings::lengthText(LabelLayoutSettings::NameY));
-    setSampleFont(LabelLayoutSettings::Description, toQFont(LabelLayoutSettings::font(LabelLayoutSettings::Description)));
-    setLength(LabelLayoutSettings::DescriptionX, LabelLayoutSettings::lengthText(LabelLayoutSettings::DescriptionX));
-    setLength(LabelLayoutSettings::DescriptionY, LabelLayoutSettings::lengthText(LabelLayoutSettings::DescriptionY));
+    // Each value read is shown and applied as a change of it is, and written back: the lengths
+    // and the name's face (the one the platform took), all in one write.
+    using Settings = LabelLayoutSettings;
+    for (const Settings::Length length : {Settings::Width, Settings::Height})
+        showLength(length, Settings::lengthText(length));
+    showSampleFont(Settings::Name, toQFont(Settings::font(Settings::Name)));
+    for (const Settings::Length length : {Settings::NameX, Settings::NameY})
+        showLength(length, Settings::lengthText(length));
+    showSampleFont(Settings::Description, toQFont(Settings::font(Settings::Description)));
+    for (const Settings::Length length : {Settings::DescriptionX, Settings::DescriptionY})
+        showLength(length, Settings::lengthText(length));
+    std::array<QString, 6> shown;
+    for (std::size_t n = 0; n < shown.size(); ++n)
+        shown[n] = m_values[n]->text();
+    Settings::saveShown(shown, lblNameFont->text());
 }
 
 void frmAttendeeLabels::setLength(LabelLayoutSettings::Length length, const QString &text)
 {
-    m_values[length]->setText(text);
-    placeSample();
+    showLength(length, text);
     LabelLayoutSettings::saveLength(length, text);
 }
 
+void frmAttendeeLabels::showLength(LabelLayoutSettings::Length length, const QString &text)
+{
+    m_values[length]->setText(text);
+    placeSample();
+}
+
 void frmAttendeeLabels::setSampleFont(LabelLayoutSettings::Text text, const QFont &font)
+{
+    showSampleFont(text, font);
+    if (text == LabelLayoutSettings::Name)
+        LabelLayoutSettings::saveFace(LabelLayoutSettings::Name, lblNameFont->text());
+}
+
+void frmAttendeeLabels::showSampleFont(LabelLayoutSettings::Text text, const QFont &font)
 {
     QLabel *sample = text == LabelLayoutSettings::Name ? txtName : txtDescription;
     sample->setFont(font);
@@ -186,7 +205,6 @@ void frmAttendeeLabels::setSampleFont(LabelLayoutSettings::Text text, const QFon
         QFont taken = sample->font();
         taken.setFamily(face);
         sample->setFont(taken);
-        LabelLayoutSettings::saveFace(LabelLayoutSettings::Name, face);
     } else {
         lblDescriptionFont->setText(face);
     }

@@ -45,9 +45,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Shows a length's new text, applies it to the sample and stores it.
+    // Shows a length's new text, applies it to the sample and stores it (set), or does all
+    // but store it (show).
     void setLength(LabelLayoutSettings::Length length, const QString &text);
+    void showLength(LabelLayoutSettings::Length length, const QString &text);
+    // The same for a text's font; the name's face is what is stored of it.
     void setSampleFont(LabelLayoutSettings::Text text, const QFont &font);
+    void showSampleFont(LabelLayoutSettings::Text text, const QFont &font);
     void chooseFont(LabelLayoutSettings::Text text);
     void placeSample();
     static QFont toQFont(const LabelLayout::Font &font);

@@ -4,6 +4,7 @@
 #include "ActionLog.h"
 #include "AppControl.h"
 #include "ChildProcess.h"
+#include "DataFolder.h"
 #include "ErrorBox.h"
 #include "ExInits.h"
 #include "PrintingPrompt.h"
@@ -12,6 +13,7 @@
 #include "Schema.h"
 #include "ScriptedPrompt.h"
 #include "Shutdown.h"
+#include "SiteUser.h"
 #include "SiteUserProgram.h"
 
 #include <QCoreApplication>
@@ -36,15 +38,19 @@ constexpr gid_t SiteGroup = 53100;
 // A program of one user of the site with its own connection to DKR.MDB and its own action
 // log: "stage <ID>" stores an entry for reservation ID, "move" moves what waits into the log;
 // each answered "ok" or why it failed.
-SiteUserProgram::Serve logDesk(const QString &mainPath, const QString &logPath)
+SiteUserProgram::Serve logDesk(const QString &mainPath)
 {
     auto main = std::make_shared<std::unique_ptr<Database>>();
     auto log = std::make_shared<ActionLog>([](const QString &text) { return text; });
-    log->setPath(logPath);
     return [main, log, mainPath](const QByteArray &command) -> QByteArray {
         Outcome done = Outcome::done();
         if (!*main) {
-            Result<std::unique_ptr<Database>> opened = Database::open(mainPath);
+            // Opened as a program opens it, through its folder judged: the log goes beside it.
+            const Result<DataFolder> folder =
+                DataFolder::judge(QFileInfo(mainPath).absolutePath(), SiteFolder::OnRefusal::Ends, DataFolder::Settings::NotRead);
+            if (!folder)
+                return folder.reason().toUtf8();
+            Result<std::unique_ptr<Database>> opened = folder->openDatabase(QFileInfo(mainPath).fileName());
             if (!opened)
                 return opened.reason().toUtf8();
             *main = opened.take();
@@ -637,7 +643,8 @@ private slots:
         Reservation r(*dbMain());
         r.setLogName(QStringLiteral("Ida"));
         QCOMPARE(site->addMeeting(r) > 0, stored);
-        QVERIFY(!dbMain());
+        // Closed, never destroyed: the operation that asked still holds it.
+        QVERIFY(dbMain() && !dbMain()->isOpen());
         QVERIFY(Aborting());
         QCOMPARE(AppControl::exitCode(), ErrorExitCode);
         // Nothing more is asked, and the record answers without touching the closed database.
@@ -659,12 +666,12 @@ private slots:
         Reservation r(*site->db);
         r.setLogName(QStringLiteral("Gil"));
         QVERIFY(site->addMeeting(r) > 0);
-        // Ended at once through the orderly exit, on an error, the way Abort ends it; the
-        // entry waits.
+        // Ended at once, on an error, the way Abort ends it, closing no window; the entry
+        // waits.
         QVERIFY(AppControl::quitRequested());
         QVERIFY(Aborting());
         QCOMPARE(AppControl::exitCode(), ErrorExitCode);
-        QCOMPARE(unloads, 1);
+        QCOMPARE(unloads, 0);
         QCOMPARE(site->count(QStringLiteral("GivenUp = 0"), {}, QStringLiteral("LogPending")), 1);
         QVERIFY(!QFile::exists(logPath())); // never created by the programs
         // The box keeps the open's words and the error number in place of a module, and says
@@ -691,7 +698,7 @@ private slots:
         Reservation r(*site->db);
         r.setLogName(QStringLiteral("Gil"));
         QVERIFY(site->addMeeting(r) > 0);
-        QCOMPARE(unloads, 1);
+        QCOMPARE(unloads, 0); // ended at once, closing no window
         QCOMPARE(prompt->records().size(), 1);
         QCOMPARE(prompt->records().first().text,
                  QStringLiteral("dkrlog.mdb  appears to be corrupted, attempt to repair?"));
@@ -812,6 +819,9 @@ private slots:
             if (made == main)
                 QVERIFY((*db)->execScript(Schema::logPendingScript()));
         }
+        // The desks judge the folder as the programs do: its owner and they are users of the site.
+        for (const uid_t user : {SiteOwner, uid_t(53102), uid_t(53103)})
+            QVERIFY(SiteUser::giveEntry(user, user, SiteGroup));
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), SiteOwner, SiteGroup), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
@@ -846,7 +856,7 @@ private slots:
                 desk = std::make_unique<SiteUserProgram>(
                     who == u'A' ? uid_t(53102) : who == u'B' ? uid_t(53103)
                                                              : SiteOwner,
-                    SiteGroup, logDesk(main, log));
+                    SiteGroup, logDesk(main));
             const bool refused = step.endsWith(QLatin1String(" refused"));
             const QString command = refused ? step.mid(2).chopped(8) : step.mid(2);
             const QByteArray answer = desk->ask(command.toUtf8());

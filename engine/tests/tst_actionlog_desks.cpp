@@ -129,7 +129,7 @@ int moverMain(int argc, char **argv)
     Result<std::unique_ptr<Database>> opened = Database::open(QString::fromLocal8Bit(argv[2]), journalOf(argv[3]));
     if (!opened)
         return 3;
-    std::printf("moved:%d\n", ActionLog::moveWaiting(**opened, QString()).isDone() ? 1 : 0);
+    std::printf("moved:%d\n", ActionLog::moveWaiting(**opened).isDone() ? 1 : 0);
     std::fflush(stdout);
     return 0;
 }
@@ -380,7 +380,7 @@ private slots:
             QCOMPARE(site->count({}, {}, QStringLiteral("LogPending")), 0);
         }
         // What a desk killed after its commit left waiting goes with the next writer's entry.
-        QVERIFY(ActionLog::moveWaiting(*site->db, QString()));
+        QVERIFY(ActionLog::moveWaiting(*site->db));
         QCOMPARE(site->count({}, {}, QStringLiteral("LogPending")), 0);
 
         std::unique_ptr<Database> log = openLog();

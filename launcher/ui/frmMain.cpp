@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppControl.h"
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "GuiMiscUi.h"
 #include "Help.h"
@@ -13,10 +14,13 @@
 #include "frmTeleOptions.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace Linewatch {
 
@@ -50,6 +54,9 @@ frmMain::frmMain(VoiceService &service, const QString &commandLine, QWidget *par
             Qt::QueuedConnection);
     connect(service.events(), &VoiceServiceEvents::instancesChanged, VMonitor1, &VoiceMonitor::scheduleRefresh,
             Qt::QueuedConnection);
+    connect(service.events(), &VoiceServiceEvents::instancesChanged, this, &frmMain::tellLinesAtEnd,
+            Qt::QueuedConnection);
+    m_linesHook = EndHook([this] { AtomicFile::writeAll(STDERR_FILENO, m_linesAtEnd); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -290,6 +297,20 @@ void frmMain::showOptions()
 void frmMain::showTime()
 {
     m_timePanel->setText(Clock::instance().now().time().toString(QStringLiteral("h:mm AP")));
+}
+
+void frmMain::tellLinesAtEnd()
+{
+    QStringList lines;
+    for (const VoiceService::InstanceInfo &info : m_monitor.instances())
+        lines.append(info.line > 0 ? QString::number(info.line) : info.description);
+    m_linesAtEnd = lines.isEmpty()
+                       ? QByteArray()
+                       : (QCoreApplication::applicationName() + QStringLiteral(": the telephony applications on lines ")
+                          + lines.join(QStringLiteral(", "))
+                          + QStringLiteral(" end with the program, in the middle of any call they serve; none was "
+                                           "stopped first.\n"))
+                             .toLocal8Bit();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppControl.h"
 #include "LineMonitor.h"
 
 #include <QMainWindow>
@@ -64,6 +65,9 @@ private:
     void showLineUseOnceFramed(int tries);
     void showOptions();
     void showTime();
+    // Keeps what an end at once is to say of the lines as they stand: their call flows end
+    // with the process, whatever call they serve, none stopped first.
+    void tellLinesAtEnd();
 
     LineMonitor m_monitor;
     QString m_commandLine;
@@ -78,6 +82,8 @@ private:
     QAction *mnuSendCommand;
     QAction *mnuLineUse;
     std::array<QAction *, 5> mnuLogDetail{};
+    QByteArray m_linesAtEnd; // what the end hook says, empty while no line runs
+    EndHook m_linesHook;
 };
 
 } // namespace Linewatch

@@ -12,9 +12,13 @@
 #include "TestDataDir.h"
 #include "TestFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <limits>
+#include <sys/stat.h>
 
 class tst_LocatorModel : public QObject
 {
@@ -378,6 +382,46 @@ private slots:
         QVERIFY(site->writeDataFile(file, "Backup"));
         QCOMPARE(model.SetLists(), LocatorModel::Refresh::Held);
         QCOMPARE(model.colpAssets.count(), 1);
+    }
+
+    // A data folder opened to others while the kiosk runs keeps the model as it was: the
+    // refusal shows on the progress line, saying that the kiosk goes on by itself once the
+    // folder is mended (not to start it again), and the first reload after the mending
+    // rebuilds and takes it off.
+    void refusedFolderKeepsTheModelUntilMended()
+    {
+        addAsset(*db, {.id = 1, .name = "Room 1"});
+        QStringList shown;
+        LocatorModel model;
+        model.setProgress([&](const QString &text, int percent) {
+            if (percent < 0)
+                shown << text;
+        });
+        QCOMPARE(model.SetLists(), LocatorModel::Refresh::Rebuilt);
+        addAsset(*db, {.id = 2, .name = "Room 2"});
+        const QString data = QDir::cleanPath(site->dataDir());
+        const QByteArray native = QFile::encodeName(data);
+        struct stat before
+        {};
+        QCOMPARE(::stat(native.constData(), &before), 0);
+        QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | S_IWOTH), 0);
+        const auto mend = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
+
+        shown.clear();
+        QCOMPARE(model.SetLists(), LocatorModel::Refresh::Refused);
+        QCOMPARE(model.colpAssets.count(), 1);
+        const QString refusal = QStringLiteral("The data folder %1 may not be used: users outside the site may write it. "
+                                               "Mend it with \"chmod o-w %1\" (its owner or root): the program goes on by "
+                                               "itself once it is mended.")
+                                    .arg(data);
+        QCOMPARE(model.folderRefused(), refusal);
+        QCOMPARE(shown, QStringList{refusal});
+
+        QCOMPARE(::chmod(native.constData(), before.st_mode & 07777), 0);
+        QCOMPARE(model.SetLists(), LocatorModel::Refresh::Rebuilt);
+        QCOMPARE(model.colpAssets.count(), 2);
+        QCOMPARE(model.folderRefused(), QString());
+        QVERIFY(shown.contains(QString()));
     }
 
     // A second person of one name is not added; the failure shows for two seconds on the

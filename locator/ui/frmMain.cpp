@@ -3,6 +3,7 @@
 #include "AppControl.h"
 #include "BareWindow.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "ErrorBox.h"
 #include "FloorGeometry.h"
 #include "FloorPlanPrint.h"
@@ -22,6 +23,7 @@
 #include "Shutdown.h"
 #include "TimedMessage.h"
 #include "TranslateForm.h"
+#include "UserDatabase.h"
 #include "Twips.h"
 #include "WindowSystem.h"
 #include "WindowWaitsForAnswer.h"
@@ -575,18 +577,19 @@ void frmMain::popupCommand(int index)
 
 bool frmMain::storePoint(const QString &task, std::initializer_list<std::pair<SettingKey, int>> values)
 {
-    // A write that fails stops the step, unless the error box is answered with Retry.
-    for (const auto &[key, value] : values) {
-        for (;;) {
-            const Outcome stored = LocatorSettings::write(key, value);
-            if (stored.isDone())
-                break;
-            if (HandleError(FromOutcome(stored), QStringLiteral("Main Locator Form"), QStringLiteral("mnuPopup"), task)
-                != Prompt::AnswerRetry)
-                return false;
-        }
+    // The point's keys in one write; one that fails stops the step, unless the error box is
+    // answered with Retry.
+    LocatorSettings::Writes point;
+    for (const auto &[key, value] : values)
+        point.set(key, value);
+    for (;;) {
+        const Outcome stored = point.write();
+        if (stored.isDone())
+            return true;
+        if (HandleError(FromOutcome(stored), QStringLiteral("Main Locator Form"), QStringLiteral("mnuPopup"), task)
+            != Prompt::AnswerRetry)
+            return false;
     }
-    return true;
 }
 
 void frmMain::showProperties()
@@ -741,10 +744,11 @@ void frmMain::pick(const QString &text)
     }
     const LocatorWindowModel::Applies applies = m_view.applies();
     button(QStringLiteral("Office"))->setEnabled(applies.office);
-    if (applies.office)
-        button(QStringLiteral("Print"))->setEnabled(true);
-    else
+    if (!applies.office)
         showLevel(0);
+    // Print is offered only where it prints: a person without an office, or an office the
+    // plan does not show, has no map to print.
+    button(QStringLiteral("Print"))->setEnabled(printedPlace().has_value());
     button(QStringLiteral("Assistant"))->setEnabled(applies.assistant);
     button(QStringLiteral("Storage"))->setEnabled(applies.storage);
     button(QStringLiteral("Phones"))->setEnabled(applies.phones);
@@ -801,8 +805,8 @@ void frmMain::toolbarCommand(int index)
         button(QStringLiteral("Information"))->setChecked(false);
         break;
     case Command::Print:
-        if (const LocatorModel::Item location = m_view.office())
-            printPosition(location->position());
+        if (const std::optional<Position> place = printedPlace())
+            printPosition(*place);
         break;
     case Command::Reserve:
         reserve();
@@ -955,10 +959,19 @@ void frmMain::showInfo(const QString &title, const KeyedList<NameData> &list)
     box.exec();
 }
 
+std::optional<Position> frmMain::printedPlace() const
+{
+    const LocatorModel::Item location = m_view.office();
+    if (!location)
+        return std::nullopt;
+    const Position position = location->position();
+    if (!position.isPlaced() || position.Level >= m_pictures.size())
+        return std::nullopt;
+    return position;
+}
+
 void frmMain::printPosition(const Position &position)
 {
-    if (!position.isPlaced() || position.Level >= m_pictures.size())
-        return;
     QList<FloorPlanPrint::Mark> marks{{cmdThere->pixmap(), QPoint(position.X, position.Y), lblThere->text()}};
     if (const auto here = FloorGeometry::herePoint(position.Level, {.level = nLocLevel, .x = nLocX, .y = nLocY, .defX = nDefX, .defY = nDefY}))
         marks.append({cmdHere->pixmap(), *here, lblHere->text()});
@@ -989,6 +1002,10 @@ void frmMain::timer1Tick()
 {
     if (TimedMessage::isShowing())
         return;
+    // The data folder is judged at every tick, as at every command: one opened to others since
+    // is told on the screen (and once on standard error) while it lasts, and nothing is read
+    // from it or written into it until it is mended.
+    const bool folderServes = m_model.judgeDataFolder().hasValue();
     const IdleCycle::Actions actions = m_idle.tick(Clock::instance().now().time().hour());
     // The return to the start view also puts away a keypad left open.
     if (actions.reset)
@@ -997,7 +1014,7 @@ void frmMain::timer1Tick()
     // first tick after it closes, so that nothing changes under a person's answer. It tells its
     // failures on the progress line and shows no box; were one to come, it came by itself.
     m_reloadDue = m_reloadDue || actions.reload;
-    if (m_reloadDue && !WindowWaitsForAnswer()) {
+    if (m_reloadDue && folderServes && !WindowWaitsForAnswer()) {
         m_reloadDue = false;
         const BoxComesByItself unasked;
         SetLists();
@@ -1010,6 +1027,10 @@ void frmMain::timer1Tick()
 
 void frmMain::timer2Tick()
 {
+    // The user database's answers are renewed on the half second's tick, well inside the minute
+    // they serve, so that a person's Reserve or Vacate finds them at hand and no slow directory
+    // service holds the person up.
+    UserDatabase::instance().renew();
     if (TimedMessage::isShowing() || m_loading)
         return;
     if (isMinimized() && LocatorSettings::text(LocatorKeys::NotifyExpand) != QLatin1String("0")) {

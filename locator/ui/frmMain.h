@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 struct SettingKey;
@@ -123,6 +124,9 @@ private:
     void hideList();
     void decideSelfService();
     void showInfo(const QString &title, const KeyedList<NameData> &list);
+    // What Print prints for the entry picked: the place of its office where the office is
+    // known and placed on a level the window has; none where it has nothing to print.
+    std::optional<Position> printedPlace() const;
     void printPosition(const Position &position);
     void reserve();
     // The buttons of the free rooms of m_listing on the kiosk's level.

@@ -112,28 +112,36 @@ private slots:
     }
 
     // Once the program ends nothing is shown: every question is passed over and answered the
-    // way that does nothing further, and the hourglass still goes back.
+    // way that does nothing further, and what was taken for it is said beside it, so that no
+    // reader takes it for a question still open; the hourglass still goes back.
     void endingAsksNothing_data()
     {
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("answer");
-        QTest::newRow("Ok") << int(Prompt::Ok) << int(Prompt::AnswerOk);
-        QTest::newRow("OkCancel") << int(Prompt::OkCancel) << int(Prompt::AnswerCancel);
-        QTest::newRow("YesNo") << int(Prompt::YesNo) << int(Prompt::AnswerNo);
-        QTest::newRow("YesNoCancel") << int(Prompt::YesNoCancel) << int(Prompt::AnswerCancel);
-        QTest::newRow("AbortRetryIgnore") << int(Prompt::AbortRetryIgnore) << int(Prompt::AnswerIgnore);
-        QTest::newRow("RetryCancel") << int(Prompt::RetryCancel) << int(Prompt::AnswerCancel);
+        QTest::addColumn<QString>("said");
+        const QString asked = QStringLiteral("Not asked, as the program is ending; taken as %1: Save the changes?");
+        QTest::newRow("Ok") << int(Prompt::Ok) << int(Prompt::AnswerOk)
+                            << "Not shown, as the program is ending: Save the changes?";
+        QTest::newRow("OkCancel") << int(Prompt::OkCancel) << int(Prompt::AnswerCancel) << asked.arg(QStringLiteral("Cancel"));
+        QTest::newRow("YesNo") << int(Prompt::YesNo) << int(Prompt::AnswerNo) << asked.arg(QStringLiteral("No"));
+        QTest::newRow("YesNoCancel") << int(Prompt::YesNoCancel) << int(Prompt::AnswerCancel)
+                                     << asked.arg(QStringLiteral("Cancel"));
+        QTest::newRow("AbortRetryIgnore") << int(Prompt::AbortRetryIgnore) << int(Prompt::AnswerIgnore)
+                                          << asked.arg(QStringLiteral("Ignore"));
+        QTest::newRow("RetryCancel") << int(Prompt::RetryCancel) << int(Prompt::AnswerCancel)
+                                     << asked.arg(QStringLiteral("Cancel"));
     }
     void endingAsksNothing()
     {
         QFETCH(int, buttons);
         QFETCH(int, answer);
+        QFETCH(QString, said);
         ScriptedPrompt prompt;
         prompt.setBusy(true);
         AppControl::beginEnding();
-        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Save the changes?");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(said));
         QCOMPARE(int(Prompt::instance().message(QStringLiteral("Save the changes?"), Prompt::Buttons(buttons))), answer);
-        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Your name");
+        QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending; left unanswered: Your name");
         bool ok = true;
         QCOMPARE(Prompt::instance().input(QStringLiteral("Your name"), QString(), QStringLiteral("Kim"), &ok), QString());
         QVERIFY(!ok);
@@ -196,7 +204,7 @@ private slots:
         QCOMPARE(InstalledPrompt(), nullptr);
         if (ending) {
             AppControl::beginEnding();
-            QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending: Shorten it?");
+            QTest::ignoreMessage(QtWarningMsg, "Not asked, as the program is ending; taken as Cancel: Shorten it?");
         }
         QCOMPARE(Prompt::instance().message(QStringLiteral("Shorten it?"), Prompt::YesNoCancel, Prompt::Question),
                  Prompt::AnswerCancel);

@@ -1,6 +1,8 @@
 #include "ChildProcess.h"
 #include "Database.h"
 #include "DatabaseRepair.h"
+#include "DatabaseWrites.h"
+#include "PreparedStatement.h"
 #include "SiteUser.h"
 #include "SiteUserProgram.h"
 #include "SqlText.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -123,6 +127,8 @@ private slots:
     void outerRollbackUndoesCommittedInnerWork();
     void secondWriterWaitsForTheFirst();
     void failedCommitReportsAndGuardRollsBack();
+    void refusedWritesReachEveryThreadsConnection_data();
+    void refusedWritesReachEveryThreadsConnection();
     void readOnlyFileIsWrittenOnceItMayBe();
     void readOnlySpellHealsForEveryUser_data();
     void readOnlySpellHealsForEveryUser();
@@ -775,6 +781,87 @@ void tst_Database::secondWriterWaitsForTheFirst()
     QVERIFY(second->execute(QStringLiteral("INSERT INTO Items (Name) VALUES ('second')")));
     QVERIFY(second->commit());
     QCOMPARE(count(*first), 2);
+}
+
+// The refusal of every write as a program ends under the update's marker reaches the
+// connections of every thread: one that a call line opened and wrote through on its own thread
+// before the refusal came writes nothing afterwards, whichever way its write goes, and writes
+// again once the refusal is lifted.
+void tst_Database::refusedWritesReachEveryThreadsConnection_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("a statement") << "statement";
+    QTest::newRow("a kept statement") << "kept";
+    QTest::newRow("a script") << "script";
+    QTest::newRow("a transaction") << "transaction";
+}
+
+void tst_Database::refusedWritesReachEveryThreadsConnection()
+{
+    QFETCH(QString, way);
+    const std::unique_ptr<Database> here = makeItems(QStringLiteral("DKR.MDB"), 0);
+    QVERIFY(here);
+    const auto lifted = qScopeGuard([] { RefuseDatabaseWrites(false); });
+    const QString insert = QStringLiteral("INSERT INTO Items (Name) VALUES (:Name)");
+    const auto write = [&](Database &db, const QString &name) -> Outcome {
+        if (way == QLatin1String("statement"))
+            return db.execute(insert, {{QStringLiteral("Name"), name}}).outcome();
+        if (way == QLatin1String("kept")) {
+            PreparedStatement statement = db.prepared(insert);
+            return statement.bind(QStringLiteral("Name"), name).exec();
+        }
+        if (way == QLatin1String("script"))
+            return db.execScript(QStringLiteral("INSERT INTO Items (Name) VALUES ('%1')").arg(name));
+        Transaction transaction(db);
+        if (!transaction.isActive())
+            return transaction.begun();
+        const Result<DbChange> inserted = db.execute(insert, {{QStringLiteral("Name"), name}});
+        return inserted ? transaction.commit() : inserted.outcome();
+    };
+
+    // The other thread's steps, one at each release of `next`, each answered on `done`.
+    QSemaphore next;
+    QSemaphore done;
+    Outcome before;
+    Outcome refused;
+    Outcome after;
+    std::thread line([&] {
+        Result<std::unique_ptr<Database>> opened = Database::open(path(QStringLiteral("DKR.MDB")));
+        if (!opened) {
+            before = opened.outcome();
+            done.release(3);
+            return;
+        }
+        before = write(**opened, QStringLiteral("before"));
+        done.release();
+        next.acquire();
+        refused = write(**opened, QStringLiteral("refused"));
+        done.release();
+        next.acquire();
+        after = write(**opened, QStringLiteral("after"));
+        done.release();
+    });
+    const auto joined = qScopeGuard([&] {
+        next.release(2);
+        line.join();
+    });
+    done.acquire();
+    QVERIFY2(before, qPrintable(before.reason()));
+
+    RefuseDatabaseWrites(true);
+    next.release();
+    done.acquire();
+    QVERIFY(!refused);
+    QCOMPARE(refused.number(), ErrorNumber::ReadOnly);
+    QCOMPARE(count(*here), 1);
+
+    RefuseDatabaseWrites(false);
+    next.release();
+    done.acquire();
+    QVERIFY2(after, qPrintable(after.reason()));
+    const Result<DbRows> names = here->query(QStringLiteral("SELECT group_concat(Name, ' ') FROM (SELECT Name FROM Items ORDER BY ID)"));
+    QVERIFY(names && names->size() == 1);
+    QCOMPARE(names->first().value(0).toString(), QStringLiteral("before after"));
 }
 
 // A file that may not be written opens for reading, and every write fails as read-only; once

@@ -2,12 +2,15 @@
 // each in a process of its own as setpriv starts them (SiteUser), on a user database of the
 // test's own: copies of /etc/passwd and /etc/group with the test's users, mounted over the
 // machine's in a mount namespace that only this test program and its children see, so the
-// machine is left as it was found. The test runs as root, as CI runs it.
+// machine is left as it was found, and asked through the system's C library as the programs
+// ask it. The test runs as root, as CI runs it.
 
+#include "Clock.h"
 #include "IniFile.h"
 #include "SiteFile.h"
 #include "SiteFolder.h"
 #include "SiteUser.h"
+#include "UserDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,16 +18,13 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <dlfcn.h>
 #include <cstring>
 #include <grp.h>
 #include <pwd.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,45 +45,43 @@ constexpr uid_t Former = 53308;  // was in the site's group once, and made folde
 constexpr uid_t Alone = 53309;   // the only member of a group of its own besides its own group
 constexpr gid_t AloneGroup = 53310;
 constexpr uid_t Unasked = 53311; // a member whose folders only children of the test judge
-const char *const Entries[] = {
+constexpr uid_t Leaving = 53312; // a member taken out of the site's group while the test runs
+constexpr uid_t Ghosted = 53313; // listed in a group of its own beside a name with no account
+constexpr gid_t GhostGroup = 53314;
+constexpr uid_t Unknown = 53399; // a number the user database has no entry for
+const QByteArrayList Entries{
     "dkmember:x:53302:53302::/nonexistent:/bin/sh", "dkowner:x:53303:53303::/nonexistent:/bin/sh",
     "dkstranger:x:53304:53304::/nonexistent:/bin/sh", "dksharing:x:53305:53305::/nonexistent:/bin/sh",
     "dkother:x:53306:53305::/nonexistent:/bin/sh", "dklisting:x:53307:53307::/nonexistent:/bin/sh",
     "dkformer:x:53308:53308::/nonexistent:/bin/sh", "dkalone:x:53309:53309::/nonexistent:/bin/sh",
-    "dkunasked:x:53311:53311::/nonexistent:/bin/sh"};
-const char *const Groups[] = {"dksite:x:53300:dkmember,dkowner,dksharing,dklisting,dkunasked",
-                              "dkmember:x:53302:",
-                              "dkowner:x:53303:",
-                              "dkstranger:x:53304:",
-                              "dkshared:x:53305:",
-                              "dklisting:x:53307:dkmember",
-                              "dkformer:x:53308:",
-                              "dkalone:x:53309:",
-                              "dkalonegroup:x:53310:dkalone",
-                              "dkunasked:x:53311:"};
-
-// The user database as the system answers it, each question counted, and failing while
-// `g_unanswered` is set, as a directory service out of reach does: the test program's own
-// definitions come before the C library's for every library it loads.
-std::atomic<unsigned long> g_asked{0};
-std::atomic<bool> g_unanswered{false};
-
-template<typename Function>
-Function next(const char *name)
-{
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
+    "dkunasked:x:53311:53311::/nonexistent:/bin/sh", "dkleaving:x:53312:53312::/nonexistent:/bin/sh",
+    "dkghosted:x:53313:53313::/nonexistent:/bin/sh"};
+const QByteArray SiteGroupLine = "dksite:x:53300:dkmember,dkowner,dksharing,dklisting,dkunasked";
+const QByteArrayList Groups{SiteGroupLine + ",dkleaving",
+                            "dkmember:x:53302:",
+                            "dkowner:x:53303:",
+                            "dkstranger:x:53304:",
+                            "dkshared:x:53305:",
+                            "dklisting:x:53307:dkmember",
+                            "dkformer:x:53308:",
+                            "dkalone:x:53309:",
+                            "dkalonegroup:x:53310:dkalone",
+                            "dkunasked:x:53311:",
+                            "dkleaving:x:53312:",
+                            "dkghosted:x:53313:",
+                            "dkghostgroup:x:53314:dkghosted"};
 
 // What the judgement said of `folder` as the user `uid` (primary group its own, the one other
 // group `group`): "done", or the refusal.
-QString judgedBy(uid_t uid, gid_t group, const QString &folder, bool settings)
+QString judgedBy(uid_t uid, gid_t group, const QString &folder, bool settings,
+                 SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends)
 {
     int code = -1;
     const QByteArray said = SiteUser::run(
         uid, uid, group, 022,
         [&] {
-            const Outcome judged = settings ? SiteFolder::checkSettings(folder, QStringLiteral("settings folder"))
-                                            : SiteFolder::check(folder, QStringLiteral("data folder"));
+            const Outcome judged = settings ? SiteFolder::checkSettings(folder, QStringLiteral("settings folder"), onRefusal)
+                                            : SiteFolder::check(folder, QStringLiteral("data folder"), onRefusal);
             std::printf("%s", judged ? "done" : qPrintable(judged.reason()));
             return 0;
         },
@@ -91,50 +89,26 @@ QString judgedBy(uid_t uid, gid_t group, const QString &folder, bool settings)
     return code == 0 ? QString::fromLocal8Bit(said) : QStringLiteral("(exit %1) ").arg(code) + QString::fromLocal8Bit(said);
 }
 
-QString judgedHere(const QString &folder, bool settings)
+QString judgedHere(const QString &folder, bool settings, SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends)
 {
-    const Outcome judged = settings ? SiteFolder::checkSettings(folder, QStringLiteral("settings folder"))
-                                    : SiteFolder::check(folder, QStringLiteral("data folder"));
+    const Outcome judged = settings ? SiteFolder::checkSettings(folder, QStringLiteral("settings folder"), onRefusal)
+                                    : SiteFolder::check(folder, QStringLiteral("data folder"), onRefusal);
     return judged ? QStringLiteral("done") : judged.reason();
 }
 
+// Waits, in a child, until this user may read `path` (`readable`) or may not: the test program
+// changes its mode meanwhile. False where that did not come within a generous bound.
+bool waitUntilReadable(const char *path, bool readable)
+{
+    for (int i = 0; i < 20000; ++i) {
+        if ((::access(path, R_OK) == 0) == readable)
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
+}
+
 } // namespace
-
-extern "C" {
-
-int getpwuid_r(uid_t uid, struct passwd *entry, char *buffer, size_t size, struct passwd **found)
-{
-    using Real = int (*)(uid_t, struct passwd *, char *, size_t, struct passwd **);
-    static const Real real = next<Real>("getpwuid_r");
-    ++g_asked;
-    if (g_unanswered) {
-        *found = nullptr;
-        return EIO;
-    }
-    return real(uid, entry, buffer, size, found);
-}
-
-int getgrgid_r(gid_t gid, struct group *entry, char *buffer, size_t size, struct group **found)
-{
-    using Real = int (*)(gid_t, struct group *, char *, size_t, struct group **);
-    static const Real real = next<Real>("getgrgid_r");
-    ++g_asked;
-    if (g_unanswered) {
-        *found = nullptr;
-        return EIO;
-    }
-    return real(gid, entry, buffer, size, found);
-}
-
-int getgrouplist(const char *user, gid_t group, gid_t *groups, int *count)
-{
-    using Real = int (*)(const char *, gid_t, gid_t *, int *);
-    static const Real real = next<Real>("getgrouplist");
-    ++g_asked;
-    return real(user, group, groups, count);
-}
-
-} // extern "C"
 
 class tst_SiteFolder : public QObject
 {
@@ -158,37 +132,57 @@ class tst_SiteFolder : public QObject
         }
     }
 
+    // What the user `uid` (the one other group `group`) is told of the site `site`, laid out as
+    // the README lays it out: by the judgement of its data folder, of its gateway folder GW1 and
+    // of its settings folder, and by the first read of its DKR.INI; "done" where nothing is
+    // wrong.
+    static QStringList judgedAll(uid_t uid, gid_t group, const QString &site)
+    {
+        int code = -1;
+        const QByteArray said = SiteUser::run(
+            uid, uid, group, 022,
+            [&] {
+                const Outcome data = SiteFolder::check(site + QStringLiteral("/data"), QStringLiteral("data folder"));
+                const Outcome gateway =
+                    SiteFolder::check(site + QStringLiteral("/data/GW1"), QStringLiteral("gateway folder"));
+                const Outcome settings =
+                    SiteFolder::checkSettings(site + QStringLiteral("/windows"), QStringLiteral("settings folder"));
+                IniFile file(site + QStringLiteral("/windows/DKR.INI"));
+                const Outcome read = file.load();
+                for (const Outcome &outcome : {data, gateway, settings, read})
+                    std::printf("%s\n", outcome ? "done" : qPrintable(outcome.reason()));
+                return 0;
+            },
+            &code);
+        return code == 0 ? QString::fromLocal8Bit(said).split(QLatin1Char('\n')) : QStringList{QString::fromLocal8Bit(said)};
+    }
+
+    // How each of judgedAll's four begins where this login may not reach the site `site`.
+    static QStringList unreached(const QString &site)
+    {
+        return {QStringLiteral("The data folder %1/data may not be used: this login may not reach it. ").arg(site),
+                QStringLiteral("The gateway folder %1/data/GW1 may not be used: this login may not reach it. ").arg(site),
+                QStringLiteral("The settings folder %1/windows may not be used: this login may not reach it. ").arg(site),
+                QStringLiteral("Cannot read %1/windows/DKR.INI: Permission denied. ").arg(site)};
+    }
+
 private slots:
     void initTestCase()
     {
         if (::geteuid() != 0)
             QSKIP("only root can act as the site's users and give them a user database of the test's own");
-        // The test's own users, in copies of the user database mounted over the machine's
-        // in this process's own mount namespace (main() made it).
+        // The test's own users, in its own user database (SiteUser): copies mounted over the
+        // machine's in this process's own mount namespace, without the machine's entries of the
+        // test's numbers and names.
+        QVERIFY2(SiteUser::giveEntries(Entries, Groups), "the test's own user database could not be made");
         m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/tst_sitefolder-XXXXXX"));
         QVERIFY(m_dir->isValid());
         QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
-        const auto withEntries = [this](const char *system, const char *copy, const auto &entries) {
-            QFile from{QLatin1String(system)};
-            QVERIFY(from.open(QIODevice::ReadOnly));
-            QByteArray text = from.readAll();
-            if (!text.isEmpty() && !text.endsWith('\n'))
-                text += '\n';
-            for (const char *entry : entries)
-                text += QByteArray(entry) + '\n';
-            QFile to(path(QLatin1String(copy)));
-            QVERIFY(to.open(QIODevice::WriteOnly) && to.write(text) == text.size());
-            to.close();
-            QCOMPARE(::chmod(QFile::encodeName(to.fileName()).constData(), 0644), 0);
-            QVERIFY2(::mount(QFile::encodeName(to.fileName()).constData(), system, nullptr, MS_BIND, nullptr) == 0,
-                     std::strerror(errno));
-        };
-        withEntries("/etc/passwd", "passwd", Entries);
-        withEntries("/etc/group", "group", Groups);
         const passwd *member = ::getpwnam("dkmember");
         QVERIFY2(member && member->pw_uid == Member, "the test's user database is not the one the system reads");
         const group *site = ::getgrgid(Site);
         QVERIFY(site && QByteArray(site->gr_name) == "dksite");
+        QVERIFY(!::getpwuid(Unknown));
 
         // The folder every way lies in, sticky and open to all as /tmp.
         makeWay(m_dir->path(), {QStringLiteral("tmp")}, 0, 0, 01777);
@@ -308,6 +302,75 @@ private slots:
         QVERIFY2(!stranger.contains(QStringLiteral("log in anew")), qPrintable(stranger));
     }
 
+    // A refusal ends on what follows the mending: a new start where the program ends on it
+    // (its start, a check that ends it); where it goes on and judges the folder again at its
+    // next use, that it goes on by itself. A login that a new one would mend needs a new start
+    // either way.
+    void refusalSaysWhatFollowsTheMending_data()
+    {
+        QTest::addColumn<QString>("faulty"); // the folder at fault in the site ("": the site's own)
+        QTest::addColumn<int>("mode");       // its mode, the others' 02770
+        QTest::addColumn<QString>("judged"); // the folder judged: the data folder, or a settings folder
+        QTest::addColumn<QString>("mend");   // the command and who may give it, %1 the faulty folder
+        QTest::addColumn<bool>("older");     // judged by a login older than the site's group
+        QTest::addColumn<bool>("goesOn");
+        const QString chmod = QStringLiteral("\"chmod %1 %2\" (its owner or root)");
+        const struct
+        {
+            const char *name;
+            QString faulty;
+            int mode;
+            QString judged;
+            QString mend;
+            bool older;
+        } faults[] = {
+            {"the data folder sticky", "data", 03770, "data", chmod.arg("-t"), false},
+            {"a folder above others may write", "", 02777, "data", chmod.arg("o-w"), false},
+            {"the settings folder others may write", "windows", 0777, "windows", chmod.arg("o-w"), false},
+            {"the folder a settings folder is made in others may write", "windows", 0777, "windows/user",
+             chmod.arg("o-w"), false},
+            {"a login older than the site's group", "data", 02775, "data", "\"chown root %1\" (as root)", true},
+        };
+        for (const auto &fault : faults) {
+            for (const bool goesOn : {false, true}) {
+                QTest::addRow("%s, the program %s", fault.name, goesOn ? "goes on" : "ends")
+                    << fault.faulty << fault.mode << fault.judged << fault.mend << fault.older << goesOn;
+            }
+        }
+    }
+
+    void refusalSaysWhatFollowsTheMending()
+    {
+        QFETCH(QString, faulty);
+        QFETCH(int, mode);
+        QFETCH(QString, judged);
+        QFETCH(QString, mend);
+        QFETCH(bool, older);
+        QFETCH(bool, goesOn);
+        const QString site = path(QStringLiteral("site-mended"));
+        const auto gone = qScopeGuard([&] { QDir(site).removeRecursively(); });
+        // Root's site; for the older login a member's, whose folders that login takes for a
+        // stranger's.
+        const uid_t owner = older ? Owner : 0;
+        makeWay(m_dir->path(), {QFileInfo(site).fileName()}, owner, Site, faulty.isEmpty() ? mode_t(mode) : 02775);
+        for (const QString &folder : {QStringLiteral("data"), QStringLiteral("windows")})
+            makeWay(site, {folder}, owner, Site, folder == faulty ? mode_t(mode) : 02770);
+        const QString folder = site + QLatin1Char('/') + judged;
+        const bool settings = judged != QLatin1String("data");
+        const SiteFolder::OnRefusal onRefusal = goesOn ? SiteFolder::OnRefusal::GoesOn : SiteFolder::OnRefusal::Ends;
+        const QString said = older ? judgedBy(Member, Member, folder, settings, onRefusal) // the group not held
+                                   : judgedHere(folder, settings, onRefusal);
+        const QString mending = QStringLiteral("Mend it with ")
+                                + mend.arg(faulty.isEmpty() ? site : site + QLatin1Char('/') + faulty);
+        const QString then = goesOn ? QStringLiteral(": the program goes on by itself once it is mended.")
+                                    : QStringLiteral(", then start the program again.");
+        QVERIFY2(said.contains(mending + then), qPrintable(said));
+        QVERIFY2(!said.contains(goesOn ? QStringLiteral("), then start the program again") : QStringLiteral("goes on")),
+                 qPrintable(said));
+        // A new login needs a new start, whatever the program does.
+        QCOMPARE(said.contains(QStringLiteral("log in anew, then start the program again.")), older);
+    }
+
     // Someone outside the site makes a whole way in a folder of the site's group that hands its
     // group down and that others may write (a 2770 folder someone made 0777 keeps its
     // set-group-id bit), then moves it into a sticky folder: every folder of it carries the
@@ -353,63 +416,294 @@ private slots:
 
     // Root works on a site whose folders a member owns where the member shares the group with
     // others; where the owner is the group's only member the group makes no site, and root is
-    // told so, not that the owner is outside a site.
-    void rootToldOfAGroupWithoutOtherMembers()
+    // told so, not that the owner is outside a site. A name the group lists that no account
+    // has is nobody: anyone may write one into a listing.
+    void rootToldOfAGroupWithoutOtherMembers_data()
     {
-        const QString site = path(QStringLiteral("site-of-one"));
-        const auto gone = qScopeGuard([&] { QDir(site).removeRecursively(); });
-        makeWay(m_dir->path(), {QFileInfo(site).fileName()}, Alone, AloneGroup, 02770);
-        makeWay(site, {QStringLiteral("data")}, Alone, AloneGroup, 02770);
-        const QString judged = judgedHere(site + QStringLiteral("/data"), false);
-        QVERIFY2(judged.contains(QStringLiteral("it belongs to dkalone, and its group dkalonegroup has no other "
-                                                "member, so it makes no site for root")),
-                 qPrintable(judged));
-        QVERIFY2(!judged.contains(QStringLiteral("outside the site")), qPrintable(judged));
-        QVERIFY2(judged.contains(QStringLiteral("\"chown root ")), qPrintable(judged));
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<gid_t>("group");
+        QTest::addColumn<QByteArray>("listing"); // the group's entry, where the row gives it one
+        QTest::addColumn<QString>("said");
+        QTest::newRow("its owner listed alone")
+            << Alone << AloneGroup << QByteArray()
+            << "it belongs to dkalone, and its group dkalonegroup has no other member, so it makes no site for root";
+        QTest::newRow("beside a name with no account")
+            << Ghosted << GhostGroup << QByteArray("dkghostgroup:x:53314:dkghosted,ghost")
+            << "it belongs to dkghosted, and its group dkghostgroup has no other member, so it makes no site for root";
+        QTest::newRow("beside a member with an account")
+            << Ghosted << GhostGroup << QByteArray("dkghostgroup:x:53314:dkghosted,ghost,dkmember") << "done";
     }
 
-    // A user database that does not answer (a directory service out of reach for a moment)
-    // makes no member a stranger: the check says what failed, keeps nothing of it, and the next
-    // check asks again.
-    void unansweredLookUpIsNotKept()
+    void rootToldOfAGroupWithoutOtherMembers()
     {
-        const QString site = path(QStringLiteral("site-asked-again"));
+        QFETCH(uid_t, owner);
+        QFETCH(gid_t, group);
+        QFETCH(QByteArray, listing);
+        QFETCH(QString, said);
+        if (!listing.isEmpty())
+            QVERIFY(SiteUser::giveEntries({}, {listing}));
+        const auto listedBack = qScopeGuard([&] {
+            if (!listing.isEmpty())
+                SiteUser::giveEntries({}, {"dkghostgroup:x:53314:dkghosted"});
+        });
+        const QString site = path(QStringLiteral("site-of-one-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
         const auto gone = qScopeGuard([&] { QDir(site).removeRecursively(); });
-        // Its owner is asked about in children alone, which start with what this process
-        // learnt and keep what they learn.
+        makeWay(m_dir->path(), {QFileInfo(site).fileName()}, owner, group, 02770);
+        makeWay(site, {QStringLiteral("data")}, owner, group, 02770);
+        // Judged in a child, which asks the user database anew: this process keeps its answers
+        // for a minute.
+        int code = -1;
+        const QByteArray judged = SiteUser::run(
+            0, 0, 0, 022,
+            [&] {
+                std::printf("%s", qPrintable(judgedHere(site + QStringLiteral("/data"), false)));
+                return 0;
+            },
+            &code);
+        QCOMPARE(code, 0);
+        if (said == QLatin1String("done")) {
+            QCOMPARE(QString::fromLocal8Bit(judged), said);
+            return;
+        }
+        QVERIFY2(judged.contains(said.toLocal8Bit()), judged.constData());
+        QVERIFY2(!judged.contains("outside the site"), judged.constData());
+        QVERIFY2(judged.contains("\"chown root "), judged.constData());
+    }
+
+    // A user database that cannot be read (the C library's files backend on an unreadable
+    // /etc/passwd or /etc/group gives "no entry" for everyone, this user too) makes no member a
+    // stranger: the check says the user database cannot be read, keeps nothing of it, and the
+    // next check, once it can be read, passes in the same process.
+    void unreadableUserDatabaseIsToldAndNotKept_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("/etc/passwd") << "passwd";
+        QTest::newRow("/etc/group") << "group";
+    }
+
+    void unreadableUserDatabaseIsToldAndNotKept()
+    {
+        QFETCH(QString, file);
+        const QString copy = SiteUser::userDatabaseFile(file);
+        QVERIFY(!copy.isEmpty());
+        const QByteArray system = "/etc/" + file.toLatin1();
+        const auto readable = qScopeGuard([&] { ::chmod(QFile::encodeName(copy).constData(), 0644); });
+        const QString site = path(QStringLiteral("site-unreadable-%1").arg(file));
+        const auto gone = qScopeGuard([&] { QDir(site).removeRecursively(); });
+        // Its owner is listed in the site's group, not given it as primary group.
         makeWay(m_dir->path(), {QFileInfo(site).fileName()}, Unasked, Site, 02770);
         makeWay(site, {QStringLiteral("data")}, Unasked, Site, 02770);
         const QString data = site + QStringLiteral("/data");
+        QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0), 0);
+        const SiteUser::Child child = SiteUser::start(Member, Member, Site, 022, [&] {
+            // A day on: nothing this process learnt before the fork serves the child.
+            ManualClock clock(QDateTime::currentDateTimeUtc().addDays(1));
+            Clock::setInstance(&clock);
+            const Outcome unread = SiteFolder::check(data, QStringLiteral("data folder"));
+            std::printf("%s\n", unread ? "done" : qPrintable(unread.reason()));
+            std::fflush(stdout);
+            if (!waitUntilReadable(system.constData(), true))
+                return 1;
+            const Outcome read = SiteFolder::check(data, QStringLiteral("data folder"));
+            std::printf("%s\n", read ? "done" : qPrintable(read.reason()));
+            return 0;
+        });
+        QVERIFY(child.pid > 0);
+        const QByteArray unread = SiteUser::read(child, '\n');
+        QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0644), 0);
+        const QByteArray read = SiteUser::read(child).trimmed();
+        QCOMPARE(SiteUser::wait(child), 0);
+        QVERIFY2(unread.startsWith(QStringLiteral("The data folder %1 cannot be judged now: the user database cannot be "
+                                                  "read: it gives no entry for ")
+                                       .arg(data)
+                                       .toLocal8Bit()),
+                 unread.constData());
+        QVERIFY2(unread.contains(file == QLatin1String("passwd") ? "nor for this user (53302)"
+                                                                 : "nor for this process's group (53302)"),
+                 unread.constData());
+        QVERIFY2(unread.contains("The next check asks again."), unread.constData());
+        QVERIFY2(!unread.contains("outside the site") && !unread.contains("chown"), unread.constData());
+        QCOMPARE(read, QByteArray("done"));
+    }
+
+    // An owner the user database does not know, while it knows this user: told as such, and
+    // still no user of the site.
+    void unknownOwnerIsToldAsSuch()
+    {
+        const QString site = path(QStringLiteral("site-of-an-unknown"));
+        const auto gone = qScopeGuard([&] { QDir(site).removeRecursively(); });
+        makeWay(m_dir->path(), {QFileInfo(site).fileName()}, 0, Site, 02775);
+        makeWay(site, {QStringLiteral("data")}, Unknown, Site, 02770);
+        const QString data = site + QStringLiteral("/data");
         for (const uid_t judge : {Member, uid_t(0)}) {
-            int code = -1;
-            // Root not in the site's group: its site is one whose owner shares the group.
-            const QByteArray said = SiteUser::run(
-                judge, judge, judge ? Site : 0, 022,
-                [&] {
-                    g_unanswered = true;
-                    const Outcome unanswered = SiteFolder::check(data, QStringLiteral("data folder"));
-                    g_unanswered = false;
-                    const Outcome answered = SiteFolder::check(data, QStringLiteral("data folder"));
-                    std::printf("%s|%s", unanswered ? "done" : qPrintable(unanswered.reason()),
-                                answered ? "done" : qPrintable(answered.reason()));
-                    return unanswered.isFailed() ? 0 : 1;
-                },
-                &code);
-            const QList<QByteArray> both = said.split('|');
-            QVERIFY2(code == 0 && both.size() == 2, said.constData());
-            QVERIFY2(both.at(0).startsWith(QStringLiteral("The data folder %1 cannot be judged now: the user database "
-                                                          "gave no answer for user")
-                                               .arg(data)
-                                               .toLocal8Bit()),
-                     said.constData());
-            QVERIFY2(both.at(0).contains("The next check asks again."), said.constData());
-            QVERIFY2(!both.at(0).contains("outside the site"), said.constData());
-            QCOMPARE(both.at(1), QByteArray("done"));
+            const QString judged = judge ? judgedBy(judge, Site, data, false) : judgedHere(data, false);
+            QVERIFY2(judged.startsWith(QStringLiteral("The data folder %1 may not be used: it belongs to user 53399, whom "
+                                                      "the user database does not know")
+                                           .arg(data)),
+                     qPrintable(judged));
         }
     }
 
-    // What the user database answered is kept for the run: a second check of the same folders
-    // asks it nothing, where a directory service would be asked at every tick.
+    // An answer of the user database serves a minute at most: a member taken out of the site's
+    // group is a stranger at the first check more than a minute later, in the same process.
+    // Within the minute a check asks nothing; a renewal (a program's tick) asks again what is
+    // older than half a minute, and a check after it asks nothing while that is younger than
+    // a minute.
+    void answersServeAMinuteAtMost()
+    {
+        ManualClock clock;
+        Clock::setInstance(&clock);
+        const auto realClock = qScopeGuard([] { Clock::setInstance(nullptr); });
+        const auto listedBack = qScopeGuard([] { SiteUser::giveEntries({}, {SiteGroupLine + ",dkleaving"}); });
+        const QString site = path(QStringLiteral("site-of-a-leaving-member"));
+        const auto gone = qScopeGuard([&] { QDir(site).removeRecursively(); });
+        makeWay(m_dir->path(), {QFileInfo(site).fileName()}, Leaving, Site, 02770);
+        makeWay(site, {QStringLiteral("data")}, Leaving, Site, 02770);
+        const QString data = site + QStringLiteral("/data");
+        UserDatabase &users = UserDatabase::instance();
+
+        QCOMPARE(judgedHere(data, false), QStringLiteral("done"));
+        QVERIFY(SiteUser::giveEntries({}, {SiteGroupLine})); // taken out of the group
+        clock.advance(20);
+        unsigned long asked = UserDatabase::lookUps();
+        QCOMPARE(judgedHere(data, false), QStringLiteral("done"));
+        QCOMPARE(UserDatabase::lookUps(), asked);
+        clock.advance(41);
+        const QString refused = judgedHere(data, false);
+        QVERIFY2(refused.contains(QStringLiteral("it belongs to a user outside the site (dkleaving)")), qPrintable(refused));
+
+        QVERIFY(SiteUser::giveEntries({}, {SiteGroupLine + ",dkleaving"}));
+        clock.advance(61);
+        QCOMPARE(judgedHere(data, false), QStringLiteral("done"));
+        clock.advance(31);
+        asked = UserDatabase::lookUps();
+        users.renew();
+        QVERIFY(UserDatabase::lookUps() > asked);
+        clock.advance(25); // 56 s after the first answers, 25 s after their renewal
+        asked = UserDatabase::lookUps();
+        QCOMPARE(judgedHere(data, false), QStringLiteral("done"));
+        QCOMPARE(UserDatabase::lookUps(), asked);
+        clock.advance(36); // a minute after the renewal, and no renewal since
+        QCOMPARE(judgedHere(data, false), QStringLiteral("done"));
+        QVERIFY(UserDatabase::lookUps() > asked);
+    }
+
+    // A running program whose user database stops answering (it cannot be read) judges on the
+    // last good answers for ten minutes at most, saying meanwhile that the user database is not
+    // answering; then the check fails saying it cannot be read; once it can, the next check
+    // passes, and the program says so. In one process, as the site's member, on a clock the
+    // child moves.
+    void lastGoodAnswersServeTenMinutesAtMost()
+    {
+        const QString copy = SiteUser::userDatabaseFile(QStringLiteral("passwd"));
+        QVERIFY(!copy.isEmpty());
+        const auto readable = qScopeGuard([&] { ::chmod(QFile::encodeName(copy).constData(), 0644); });
+        const QString site = path(QStringLiteral("site-not-answering"));
+        const auto gone = qScopeGuard([&] { QDir(site).removeRecursively(); });
+        makeWay(m_dir->path(), {QFileInfo(site).fileName()}, Unasked, Site, 02770);
+        makeWay(site, {QStringLiteral("data")}, Unasked, Site, 02770);
+        const QString data = site + QStringLiteral("/data");
+        const SiteUser::Child child = SiteUser::start(Member, Member, Site, 022, [&] {
+            ManualClock clock;
+            Clock::setInstance(&clock);
+            UserDatabase &users = UserDatabase::instance();
+            const auto judged = [&] {
+                const Outcome outcome = SiteFolder::check(data, QStringLiteral("data folder"));
+                return outcome ? QStringLiteral("done") : outcome.reason();
+            };
+            std::printf("first: %s\n", qPrintable(judged()));
+            std::fflush(stdout);
+            if (!waitUntilReadable("/etc/passwd", false))
+                return 1;
+            clock.advance(31);
+            users.renew();
+            const QString renewed = judged();
+            std::printf("renewed: %s|%s\n", qPrintable(renewed), qPrintable(users.notAnswering()));
+            clock.advance(9 * 60 + 20); // 9 min 51 s since the last answer
+            users.renew();
+            std::printf("nine minutes: %s\n", qPrintable(judged()));
+            clock.advance(10);
+            std::printf("ten minutes: %s\n", qPrintable(judged()));
+            std::fflush(stdout);
+            std::fflush(stderr);
+            if (!waitUntilReadable("/etc/passwd", true))
+                return 1;
+            const QString read = judged();
+            std::printf("readable: %s|%s\n", qPrintable(read), qPrintable(users.notAnswering()));
+            return 0;
+        });
+        QVERIFY(child.pid > 0);
+        QByteArray said = SiteUser::read(child, '\n');
+        QCOMPARE(said, QByteArray("first: done"));
+        QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0), 0);
+        said = SiteUser::read(child, '\n');
+        QVERIFY2(said.startsWith("tst_sitefolder: the user database is not answering (the user database cannot be read"),
+                 said.constData()); // on standard error, once
+        said = SiteUser::read(child, '\n');
+        QVERIFY2(said.startsWith("renewed: done|the user database cannot be read"), said.constData());
+        said = SiteUser::read(child, '\n');
+        QCOMPARE(said, QByteArray("nine minutes: done"));
+        said = SiteUser::read(child, '\n');
+        QVERIFY2(said.startsWith(QStringLiteral("ten minutes: The data folder %1 cannot be judged now: the user database "
+                                                "cannot be read")
+                                     .arg(data)
+                                     .toLocal8Bit()),
+                 said.constData());
+        QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0644), 0);
+        said = SiteUser::read(child).trimmed();
+        QCOMPARE(SiteUser::wait(child), 0);
+        QVERIFY2(said.endsWith("readable: done|"), said.constData());
+        QVERIFY2(said.contains("the user database answers again."), said.constData());
+    }
+
+    // A site inside a member's home that the site's other users may not enter (mode 0750 of
+    // the member's own group): the folder that keeps them out is named, with what lets them
+    // through (o+x, or g+x where this login holds its group) or moving the site, by the
+    // judgement of each folder and by the first read of DKR.INI; never "chown root" of the
+    // member's folder.
+    void homeTheSiteMayNotEnter_data()
+    {
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<gid_t>("group");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("remedy");
+        QTest::newRow("a member's home of its own group") << Owner << gid_t(Owner) << 0750 << "o+x";
+        QTest::newRow("a folder of the site's group without its search bit") << Owner << Site << 0740 << "g+x";
+    }
+
+    void homeTheSiteMayNotEnter()
+    {
+        QFETCH(uid_t, owner);
+        QFETCH(gid_t, group);
+        QFETCH(int, mode);
+        QFETCH(QString, remedy);
+        const QString home = path(QStringLiteral("home-closed-%1").arg(remedy));
+        const auto gone = qScopeGuard([&] { QDir(home).removeRecursively(); });
+        makeWay(m_dir->path(), {QFileInfo(home).fileName()}, owner, group, mode_t(mode));
+        makeWay(home, {QStringLiteral("site"), QStringLiteral("data"), QStringLiteral("GW1")}, 0, Site, 02770);
+        makeWay(home + QStringLiteral("/site"), {QStringLiteral("windows")}, 0, Site, 02770);
+        const QString site = home + QStringLiteral("/site");
+        {
+            QFile file(site + QStringLiteral("/windows/DKR.INI"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[Files]\r\n") > 0);
+        }
+        const QStringList lines = judgedAll(Member, Site, site);
+        QCOMPARE(lines.size(), 4);
+        const QStringList named = unreached(site);
+        const QString why = QStringLiteral("The folder %1 on the way may not be entered by dkmember (it belongs to "
+                                           "dkowner, its group is %2, its mode %3): let the site's users through with "
+                                           "\"chmod %4 %1\" (its owner or root), or move the site out of it.")
+                                .arg(home, group == Site ? QStringLiteral("dksite") : QStringLiteral("dkowner"))
+                                .arg(mode, 4, 8, QLatin1Char('0'))
+                                .arg(remedy);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(lines.at(i).startsWith(named.at(i) + why), qPrintable(lines.at(i)));
+            QVERIFY2(!lines.at(i).contains(QStringLiteral("chown")), qPrintable(lines.at(i)));
+        }
+    }
+
+    // What the user database answered is kept: a second check of the same folders within the
+    // minute asks it nothing, where a directory service would be asked at every tick.
     void secondCheckAsksNothing()
     {
         const QString home = path(QStringLiteral("home-asked-once"));
@@ -430,12 +724,12 @@ private slots:
                             SiteFolder::checkSettings(site + QStringLiteral("/windows"), QStringLiteral("settings folder"));
                         return !data ? data : settings;
                     };
-                    const unsigned long before = g_asked;
+                    const unsigned long before = UserDatabase::lookUps();
                     const Outcome first = both();
-                    const unsigned long firstAsked = g_asked - before;
+                    const unsigned long firstAsked = UserDatabase::lookUps() - before;
                     const Outcome second = both();
                     std::printf("%s %lu %lu", first && second ? "done" : qPrintable(first.reason() + second.reason()),
-                                firstAsked, g_asked - before - firstAsked);
+                                firstAsked, UserDatabase::lookUps() - before - firstAsked);
                     return 0;
                 },
                 &code);
@@ -464,42 +758,18 @@ private slots:
         }
         QCOMPARE(::chown(QFile::encodeName(ini).constData(), 0, Site), 0);
         QCOMPARE(::chmod(QFile::encodeName(ini).constData(), 0660), 0);
-        const auto judgedAll = [&](uid_t uid, gid_t group) {
-            int code = -1;
-            const QByteArray said = SiteUser::run(
-                uid, uid, group, 022,
-                [&] {
-                    const Outcome data = SiteFolder::check(site + QStringLiteral("/data"), QStringLiteral("data folder"));
-                    const Outcome gateway =
-                        SiteFolder::check(site + QStringLiteral("/data/GW1"), QStringLiteral("gateway folder"));
-                    const Outcome settings =
-                        SiteFolder::checkSettings(site + QStringLiteral("/windows"), QStringLiteral("settings folder"));
-                    IniFile file(ini);
-                    const Outcome read = file.load();
-                    for (const Outcome &outcome : {data, gateway, settings, read})
-                        std::printf("%s\n", outcome ? "done" : qPrintable(outcome.reason()));
-                    return 0;
-                },
-                &code);
-            return code == 0 ? QString::fromLocal8Bit(said).split(QLatin1Char('\n')) : QStringList{QString::fromLocal8Bit(said)};
-        };
-        QCOMPARE(judgedAll(Member, Site), QStringList({"done", "done", "done", "done"}));
+        QCOMPARE(judgedAll(Member, Site, site), QStringList({"done", "done", "done", "done"}));
         const QString logInAnew = QStringLiteral("This login does not hold the group dksite (of the folder %1), which "
                                                  "the user database gives dkmember (it was given since this login "
                                                  "began): if that is the site's group, log in anew")
                                       .arg(site);
-        const QStringList older = judgedAll(Member, Member);
+        const QStringList older = judgedAll(Member, Member, site);
         QCOMPARE(older.size(), 4);
-        const QStringList named{QStringLiteral("The data folder %1/data may not be used: this login may not reach it. "),
-                                QStringLiteral("The gateway folder %1/data/GW1 may not be used: this login may not "
-                                               "reach it. "),
-                                QStringLiteral("The settings folder %1/windows may not be used: this login may not "
-                                               "reach it. "),
-                                QStringLiteral("Cannot read %1/windows/DKR.INI: Permission denied. ")};
+        const QStringList named = unreached(site);
         for (int i = 0; i < 4; ++i)
-            QVERIFY2(older.at(i).startsWith(named.at(i).arg(site) + logInAnew), qPrintable(older.at(i)));
+            QVERIFY2(older.at(i).startsWith(named.at(i) + logInAnew), qPrintable(older.at(i)));
         // Someone the user database does not give the group is told nothing of logging in.
-        const QStringList stranger = judgedAll(Stranger, Stranger);
+        const QStringList stranger = judgedAll(Stranger, Stranger, site);
         QCOMPARE(stranger.size(), 4);
         QCOMPARE(stranger.mid(0, 3), QStringList({"done", "done", "done"})); // what needs it says so
         QCOMPARE(stranger.at(3), QStringLiteral("Cannot read %1: Permission denied").arg(ini));
@@ -519,10 +789,10 @@ private slots:
         QVERIFY(SiteFile::mayWrite(Listing, file));
         QVERIFY(!SiteFile::mayWrite(Stranger, file));
         QVERIFY(!SiteFile::mayWrite(Former, file));
-        QVERIFY(!::getpwuid(53399));
-        QVERIFY(!SiteFile::mayWrite(53399, file)); // known by a number alone
+        QVERIFY(!::getpwuid(Unknown));
+        QVERIFY(!SiteFile::mayWrite(Unknown, file)); // known by a number alone
         file.st_mode = S_IFREG | 0666;
-        QVERIFY(SiteFile::mayWrite(53399, file));
+        QVERIFY(SiteFile::mayWrite(Unknown, file));
     }
 
     // A link on the way that may not be followed is told as what it is: nothing is written.
@@ -542,19 +812,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // As root, the test works in a mount namespace of its own, where it mounts its user
-    // database over the machine's; nothing it mounts is seen outside.
-    if (::geteuid() == 0
-        && (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
-        std::perror("tst_sitefolder: a mount namespace of its own");
-        return 1;
-    }
-    QCoreApplication app(argc, argv);
-    tst_SiteFolder test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_GUILESS_MAIN(tst_SiteFolder)
 #include "tst_sitefolder.moc"

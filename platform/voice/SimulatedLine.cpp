@@ -1,6 +1,7 @@
 #include "SimulatedLine.h"
 
 #include "NativePath.h"
+#include "ProcessLived.h"
 #include "SiteFile.h"
 #include "SpokenText.h"
 #include "VoiceKit.h"
@@ -82,14 +83,15 @@ void SimulatedLine::setError(int code)
 
 Outcome SimulatedLine::loadScript(const QString &text)
 {
-    static const QHash<QString, int> results{{QStringLiteral("connected"), VoiceKit::vvpConnected},
-                                             {QStringLiteral("busy"), VoiceKit::vvpBusy},
-                                             {QStringLiteral("noanswer"), VoiceKit::vvpNoAnswer},
-                                             {QStringLiteral("noring"), VoiceKit::vvpNoRing},
-                                             {QStringLiteral("timeout"), VoiceKit::vvpTimeOut},
-                                             {QStringLiteral("fax"), VoiceKit::vvpFax},
-                                             {QStringLiteral("nodialtone"), VoiceKit::vvpNoDialTone},
-                                             {QStringLiteral("error"), VoiceKit::vvpCallError}};
+    static const ProcessLived<const QHash<QString, int>> results(
+        new QHash<QString, int>{{QStringLiteral("connected"), VoiceKit::vvpConnected},
+                                {QStringLiteral("busy"), VoiceKit::vvpBusy},
+                                {QStringLiteral("noanswer"), VoiceKit::vvpNoAnswer},
+                                {QStringLiteral("noring"), VoiceKit::vvpNoRing},
+                                {QStringLiteral("timeout"), VoiceKit::vvpTimeOut},
+                                {QStringLiteral("fax"), VoiceKit::vvpFax},
+                                {QStringLiteral("nodialtone"), VoiceKit::vvpNoDialTone},
+                                {QStringLiteral("error"), VoiceKit::vvpCallError}});
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).section(QLatin1Char('#'), 0, 0).simplified();
@@ -116,8 +118,8 @@ Outcome SimulatedLine::loadScript(const QString &text)
                 ok = false;
         } else if (step == QLatin1String("call-result") && words.size() == 2) {
             const QString value = words.at(1).toLower();
-            int result = results.value(value, 0);
-            if (!results.contains(value))
+            int result = results->value(value, 0);
+            if (!results->contains(value))
                 result = value.toInt(&ok);
             if (ok)
                 addCallResult(result);
@@ -304,8 +306,9 @@ Outcome SimulatedLine::playIndexedFile(const QString &file, const QString &phras
 Outcome SimulatedLine::playStringQ(const QString &value)
 {
     // "<file>|I|'<phrase>'"
-    static const QRegularExpression voiceString(QStringLiteral("^(.*)\\|I\\|'([^']*)'$"));
-    const QRegularExpressionMatch match = voiceString.match(value);
+    static const ProcessLived<const QRegularExpression> voiceString(
+        new QRegularExpression(QStringLiteral("^(.*)\\|I\\|'([^']*)'$")));
+    const QRegularExpressionMatch match = voiceString->match(value);
     if (!match.hasMatch())
         return lineError(VoiceKit::vvpPhraseNotFound, QStringLiteral("Not a voice string: ") + value);
     return phrase(match.captured(1), match.captured(2), true);

@@ -61,6 +61,9 @@ const char *const kUser = "alice";
 constexpr uid_t kNewUid = 53110;
 const char *const kSecondUser = "bob";
 constexpr uid_t kSecondUid = 53111;
+// A person of the machine whom the site's group never gets.
+const char *const kOutsider = "carol";
+constexpr uid_t kOutsiderUid = 53112;
 // Set in the program started anew inside its own mount namespace.
 const char *const kNamespaceMark = "DESKORA_README_SITE_NAMESPACE";
 // The first argument of the program started anew as alice: it runs her steps.
@@ -225,6 +228,8 @@ class tst_ReadmeSite : public QObject
     gid_t m_gid = 0;
     QString m_secondHome;
     gid_t m_secondGid = 0;
+    QString m_outsiderHome;
+    gid_t m_outsiderGid = 0;
     bool m_etcMounted = false;
 
     QString path(const QString &name) const { return QDir(m_tmp->path()).filePath(name); }
@@ -300,9 +305,20 @@ private slots:
         int code = -1;
         QString said = run(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral("/etc"), path(QStringLiteral("etc"))}, &code);
         QVERIFY2(code == 0, qPrintable(said));
+        // Without the machine's users and groups of the tests' numbers: the test's own are made
+        // with them where the machine lacks the README's names.
+        for (const char *file : {"passwd", "group"}) {
+            QFile copy(path(QStringLiteral("etc/") + QLatin1String(file)));
+            QVERIFY(copy.open(QIODevice::ReadWrite));
+            const QByteArray text = copy.readAll();
+            const QByteArray kept = QByteArray(file) == "passwd" ? SiteUser::passwdWithoutTests(text, {})
+                                                                 : SiteUser::groupWithoutTests(text, {}, {});
+            QVERIFY(copy.resize(0) && copy.seek(0) && copy.write(kept) == kept.size());
+        }
         said = run(QStringLiteral("mount"), {QStringLiteral("--bind"), path(QStringLiteral("etc")), QStringLiteral("/etc")}, &code);
         QVERIFY2(code == 0, qPrintable(said));
         m_etcMounted = true;
+        SiteUser::userDatabaseIsTheTests();
 
         // A fresh machine: no group deskora yet, and alice, a person of the site.
         if (::getgrnam("deskora")) {
@@ -314,6 +330,9 @@ private slots:
         m_secondHome = path(QStringLiteral("home-bob"));
         uid_t secondUid = 0;
         QVERIFY(addUser(kSecondUser, kSecondUid, m_secondHome, &secondUid, &m_secondGid));
+        m_outsiderHome = path(QStringLiteral("home-carol"));
+        uid_t outsiderUid = 0;
+        QVERIFY(addUser(kOutsider, kOutsiderUid, m_outsiderHome, &outsiderUid, &m_outsiderGid));
         // The folder that stands for /srv, which every machine has, open to all as it is there.
         QVERIFY(QDir().mkpath(path(QStringLiteral("srv"))));
         QVERIFY(QFile::setPermissions(path(QStringLiteral("srv")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -361,6 +380,23 @@ private slots:
         // The README's group step for the site's second person.
         const QString added = run(QStringLiteral("usermod"), {QStringLiteral("-a"), QStringLiteral("-G"), QStringLiteral("deskora"), QLatin1String(kSecondUser)}, &code);
         QVERIFY2(code == 0, qPrintable(added));
+    }
+
+    // The section's login file acts for the group's logins alone: a person outside the group,
+    // and alice in a login that began before she was put in it, are told nothing and get no
+    // settings folder (alice gets the copy at her next login, below).
+    void loginOutsideTheGroupGetsNothing()
+    {
+        QVERIFY(!m_site.isEmpty());
+        int code = -1;
+        QString said = asUser(kOutsider, m_outsiderGid, m_outsiderHome, "022", QStringLiteral("true"), &code);
+        QVERIFY2(code == 0 && said.isEmpty(), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(m_outsiderHome + QStringLiteral("/.config/deskora")));
+        said = run(QStringLiteral("setpriv"),
+                   loginOf(kUser, m_gid, m_home, "077", QStringLiteral("true"), QStringLiteral("--groups=%1").arg(m_gid)),
+                   &code);
+        QVERIFY2(code == 0 && said.isEmpty(), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(m_home + QStringLiteral("/.config/deskora")));
     }
 
     // Every person of the site, whatever their umask, gets the site's settings at their login,
@@ -513,6 +549,7 @@ private slots:
         QVERIFY2(said.contains(logInAnew), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("which the user database gives alice")), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("log in anew, then start the program again")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("again..")), qPrintable(said));
         if (process.state() == QProcess::NotRunning)
             QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() != 0, qPrintable(said));
     }

@@ -152,22 +152,36 @@ for given in "DESKORA_TEST_OBJECTS_FROM=" ""; do
     ! grep -q "$tmp/other" "$tmp/linked/build.ninja" \
         || fail "built again with ${given:-no DESKORA_TEST_OBJECTS_FROM}, the folder still names the other's objects"
 done
-# Such a link refuses an object older than its source.
-mkdir -p "$tmp/fresh"
+# Such a folder refuses objects older than what the other folder compiled them from, as that
+# folder's ninja recorded it: the source, and a header the source includes.
+mkdir -p "$tmp/fresh/sub"
+cat > "$tmp/fresh/build.ninja" <<'NINJA'
+rule cc
+  command = cat $in > $out && printf '%s: %s tst_a.h\n' $out $in > $out.d
+  depfile = $out.d
+  deps = gcc
+build sub/tst_a.cpp.o: cc tst_a.cpp
+NINJA
 echo '// a test' > "$tmp/fresh/tst_a.cpp"
-: > "$tmp/fresh/tst_a.cpp.o"
-touch -d '1 minute ago' "$tmp/fresh/tst_a.cpp.o"
-fresh() { PATH=$realPath cmake -DTEST=tst_a -DOBJECTS="$tmp/fresh/tst_a.cpp.o" -DSOURCES="$tmp/fresh/tst_a.cpp" -P "$top/cmake/FreshObjects.cmake" 2>&1 | tr -s ' \n' ' '; return "${PIPESTATUS[0]}"; }
-out=$(fresh) && fail "a test links another folder's object older than its source"
-case "$out" in
-    *"is missing or older than $tmp/fresh/tst_a.cpp"*) ;;
-    *) fail "the refusal of an object older than its source does not say so: $out" ;;
-esac
-touch "$tmp/fresh/tst_a.cpp.o"
-out=$(fresh) || fail "a test refuses another folder's object newer than its source: $out"
+echo '// a header it includes' > "$tmp/fresh/tst_a.h"
+ninja=$(PATH=$realPath command -v ninja)
+fresh() { PATH=$realPath cmake -DNINJA="$ninja" -DFROM="$tmp/fresh" -DOBJECTS=sub/tst_a.cpp.o -P "$top/cmake/FreshObjects.cmake" 2>&1 | tr -s ' \n' ' '; return "${PIPESTATUS[0]}"; }
+out=$(fresh) && fail "a test links another folder's object that was never compiled"
+"$ninja" -C "$tmp/fresh" >/dev/null
+out=$(fresh) || fail "a test refuses another folder's object compiled from what is there now: $out"
+for edited in tst_a.cpp tst_a.h; do
+    touch -d '1 minute' "$tmp/fresh/$edited"
+    out=$(fresh) && fail "a test links another folder's object older than $edited"
+    case "$out" in
+        *"has not compiled these objects of the tests since what they are compiled from changed"*"sub/tst_a.cpp.o"*) ;;
+        *) fail "the refusal of an object older than $edited does not say so: $out" ;;
+    esac
+    "$ninja" -C "$tmp/fresh" >/dev/null
+done
 
 # check-alone.sh, for real on a copy of the tree: a source that relied on what a changed header
-# included is compiled alone though it did not change itself, and a warning fails the check.
+# included is compiled alone though it did not change itself, and a warning fails the check, one
+# of the flow of values too; each is said for what it is.
 mkdir -p "$tmp/tree"
 (cd "$top" && git ls-files -z | xargs -0 tar -cf - ) | tar -C "$tmp/tree" -xf -
 cat > "$tmp/tree/platform/AloneProbe.h" <<'PROBE'
@@ -196,6 +210,9 @@ PROBE
 )
 sed -i '/#include <QRegularExpression>/d' "$tmp/tree/platform/AloneProbe.h"
 printf 'int AloneWarning(int unused)\n{\n    return 0;\n}\n' > "$tmp/tree/platform/AloneWarning.cpp"
+# A warning that only the optimizer's look at the flow of values gives, as the build compiles.
+printf 'int AloneFlowRead(int *);\n\nint AloneFlow(int n)\n{\n    int value;\n    for (int i = 0; i < n; ++i)\n        value = AloneFlowRead(&i);\n    return value;\n}\n' \
+    > "$tmp/tree/platform/AloneFlow.cpp"
 # Two headers that leave out an include they need: one its source includes first (the source's
 # own check shows it), one its source includes after that include (its own check must).
 for name in AloneFirst AloneLate; do
@@ -213,6 +230,24 @@ esac
 case "$out" in
     *"AloneWarning.cpp"*"-Werror=unused-parameter"*) ;;
     *) fail "check-alone.sh let a warning pass: $out" ;;
+esac
+case "$out" in
+    *"AloneFlow.cpp"*"-Werror=maybe-uninitialized"*) ;;
+    *) fail "check-alone.sh let a warning of the flow of values pass: $out" ;;
+esac
+# Each said for what it is: a warning as a warning, a missing include as one.
+case "$out" in
+    *"AloneWarning.cpp warns where compiled alone"*"AloneFlow.cpp warns where compiled alone"* | \
+        *"AloneFlow.cpp warns where compiled alone"*"AloneWarning.cpp warns where compiled alone"*) ;;
+    *) fail "check-alone.sh did not say that a warning warns: $out" ;;
+esac
+case "$out" in
+    *"AloneWarning.cpp does not compile alone"* | *"AloneFlow.cpp does not compile alone"*)
+        fail "check-alone.sh told a warning as an include left out: $out" ;;
+esac
+case "$out" in
+    *"AloneProbeUser.cpp does not compile alone"*) ;;
+    *) fail "check-alone.sh did not say that a source leaves out an include: $out" ;;
 esac
 case "$out" in
     *"AloneFirst.h"*"string"*) ;;

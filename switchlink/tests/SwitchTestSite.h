@@ -84,7 +84,6 @@ public:
             return settings.value((section + QLatin1Char('/') + key).toLower(), def);
         };
         env.dataDirectory = dir.dataDir();
-        env.databasePath = dir.databasePath();
         env.logDirectory = logDir;
         link = std::make_unique<SwitchLink>(env, &sink);
     }

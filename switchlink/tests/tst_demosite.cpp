@@ -113,7 +113,6 @@ void tst_DemoSite::firstPassWritesRequests()
     SwitchEnvironment environment;
     environment.readSetting = [](const QString &, const QString &, const QString &def) { return def; };
     environment.dataDirectory = data;
-    environment.databasePath = QDir(data).filePath(QStringLiteral("DKR.MDB"));
     environment.logDirectory = demo.path();
     SwitchLink link(environment, &sink);
     QVERIFY(link.runPass());

@@ -1,6 +1,7 @@
 // The request pass: which reservations get a request, where it goes, what it says for
 // the values a row may hold, when the reservation is marked, and what bad data does.
 
+#include "DataFolder.h"
 #include "PhantomPool.h"
 #include "RequestPass.h"
 #include "SwitchTestSite.h"
@@ -654,9 +655,10 @@ void tst_RequestPass::poolSharedByTwoPrograms()
     SwitchTestSite site;
     QVERIFY(site.ok);
     QVERIFY(site.makePool({{"A", "A.1", "1", 0}, {"B", "B.1", "1", 0}, {"C", "C.1", "2", 0}}));
-    const QString path = PhantomPool::poolPath(site.dir.dataDir());
-    Result<std::unique_ptr<PhantomPool>> first = PhantomPool::open(path);
-    Result<std::unique_ptr<PhantomPool>> second = PhantomPool::open(path);
+    const Result<DataFolder> data = DataFolder::judge(site.dir.dataDir());
+    QVERIFY2(data && PhantomPool::isIn(*data), qPrintable(data.reason()));
+    Result<std::unique_ptr<PhantomPool>> first = PhantomPool::open(*data);
+    Result<std::unique_ptr<PhantomPool>> second = PhantomPool::open(*data);
     QVERIFY(first && second);
     const auto number = [](const Result<PhantomPool::Taken> &taken) {
         return taken && *taken ? (*taken)->tn : QString();

@@ -211,7 +211,6 @@ void tst_SwitchScheduler::unreachableDatabase()
     env.clock = &site.clock;
     env.readSetting = [](const QString &, const QString &, const QString &def) { return def; };
     env.dataDirectory = site.dir.dataDir() + QStringLiteral("/gone");
-    env.databasePath = env.dataDirectory + QStringLiteral("/DKR.MDB");
     env.logDirectory = site.logDir;
     RecordingSink sink;
     SwitchLink link(env, &sink);
@@ -269,7 +268,6 @@ void tst_SwitchScheduler::saveSettings()
     QVERIFY(dir.isValid());
     SwitchEnvironment env;
     env.dataDirectory = dir.dataDir();
-    env.databasePath = dir.databasePath();
     env.logDirectory = dir.dataDir();
     SwitchLink link(env);
     link.setStartHour(6);

@@ -1,5 +1,6 @@
 #include "frmInterfaces.h"
 
+#include "DataFolder.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "ErrorBox.h"
@@ -61,7 +62,7 @@ GridSource frmInterfaces::gatewaySource()
                       QStringLiteral("InterfaceID"));
 }
 
-frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)
+frmInterfaces::frmInterfaces(const QString &dataDirectory, QWidget *parent)
     : QDialog(parent), Grid1(new DataGrid(this)),
       m_leaving(new RowsOnLeaving(this, Grid1, [this] { return m_db != nullptr; })),
       m_chooseDirectory(platformDirectoryChooser)
@@ -79,9 +80,13 @@ frmInterfaces::frmInterfaces(const QString &databasePath, QWidget *parent)
     layout->addWidget(Grid1);
     connect(Grid1, &DataGrid::buttonClicked, this, &frmInterfaces::Grid1_ButtonClick);
 
-    // The data control: its own connection to DKR.MDB.
+    // The data control: its own connection to DKR.MDB, through the data folder judged as the
+    // editor opens. A refusal fails the editor alone: pbxlink goes on, and its passes take the
+    // folder up again once it is mended.
     QString why;
-    if (Result<std::unique_ptr<Database>> opened = Database::open(databasePath); opened) {
+    if (Result<std::unique_ptr<Database>> opened =
+            OpenDatabaseIn(DataFolder::judge(dataDirectory, SiteFolder::OnRefusal::GoesOn), QStringLiteral("DKR.MDB"));
+        opened) {
         m_db = opened.take();
         Grid1->setDatabase(m_db.get());
         Grid1->setAllowAddNew(true);

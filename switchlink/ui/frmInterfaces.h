@@ -21,7 +21,7 @@ class frmInterfaces : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmInterfaces(const QString &databasePath, QWidget *parent = nullptr);
+    explicit frmInterfaces(const QString &dataDirectory, QWidget *parent = nullptr);
     ~frmInterfaces() override;
 
     // False when DKR.MDB or the table could not be opened (the user was told, and the

@@ -1,8 +1,8 @@
 #include "frmMain.h"
 
 #include "AppControl.h"
-#include "Clock.h"
 #include "ErrorBox.h"
+#include "GuiMiscUi.h"
 #include "Help.h"
 #include "ProgramLog.h"
 #include "Prompt.h"
@@ -67,7 +67,7 @@ frmMain::frmMain(SwitchEnvironment environment, QWidget *parent)
     connectControls();
 
     m_openEditor = [this](QWidget *owner) {
-        frmInterfaces editor(m_link->databasePath(), owner);
+        frmInterfaces editor(m_link->dataDirectory(), owner);
         editor.exec();
     };
 }
@@ -143,11 +143,15 @@ void frmMain::connectControls()
     connect(UpDown1, &UpDown::valueChanged, this, [this](int value) {
         lblSeconds->setText(QString::number(value));
         m_link->setSeconds(lblSeconds->text());
+        refreshHeld();
     });
     connect(TimeRange1, &TimeRange::changed, this, [this] {
         m_link->setStartHour(TimeRange1->StartHour());
         m_link->setEndHour(TimeRange1->EndHour());
+        refreshHeld();
     });
+    connect(chkSave, &QCheckBox::toggled, this, &frmMain::refreshHeld);
+    m_held.setLeft(QStringLiteral("Only the window's Close stores them."));
     connect(chkMirrorANS, &QCheckBox::toggled, this, [this](bool on) { m_link->setMirrorAnswers(on); });
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
     connect(cmdReset, &QPushButton::clicked, this, &frmMain::cmdReset_Click);
@@ -181,6 +185,9 @@ bool frmMain::load()
         const QSignalBlocker blockPeriod(UpDown1);
         UpDown1->setValue(m_link->seconds().toInt());
     }
+    m_readStart = m_link->startHour();
+    m_readEnd = m_link->endHour();
+    m_readSeconds = m_link->seconds();
 
     // Only at start: a missing database, a hold or the log-off time end the program here,
     // without a message, since pbxlink has no progress window to show it in.
@@ -224,20 +231,15 @@ bool frmMain::settingsReadable()
         showMessage(line);
     else
         m_link->PostMessage(line);
-    show();
-    Clock &clock = Clock::instance();
-    const QDateTime noted = clock.now();
-    while (noted.secsTo(clock.now()) <= 10) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        clock.pause(250);
-    }
+    HoldOnScreen(this);
     AppControl::requestQuit(ErrorExitCode);
     return false;
 }
 
 void frmMain::showMessage(const QString &text)
 {
-    lblMessage->setText(text);
+    // A status that wraps to more lines makes the window higher, never squeezes its controls.
+    SetMessageText(lblMessage, text);
 }
 
 void frmMain::showErrorCount(int count)
@@ -275,7 +277,7 @@ void frmMain::showFirstPass()
     // the next tick.
     const QDateTime at = m_link->nextPassAt();
     if (at.isValid())
-        lblMessage->setText(StartedText + QStringLiteral(" first pass at ") + at.toString(QStringLiteral("HH:mm:ss")));
+        showMessage(StartedText + QStringLiteral(" first pass at ") + at.toString(QStringLiteral("HH:mm:ss")));
 }
 
 void frmMain::showLastPass(const QDateTime &at)
@@ -284,8 +286,8 @@ void frmMain::showLastPass(const QDateTime &at)
     // has been posted since the start, a bare "Started:" would read as if no pass had run:
     // the label says when the last one ran (the log keeps "Started:" alone).
     const QString posted = m_link->message();
-    lblMessage->setText(posted == StartedText ? StartedText + QStringLiteral(" last pass at ") + at.toString(QStringLiteral("HH:mm:ss"))
-                                              : posted);
+    showMessage(posted == StartedText ? StartedText + QStringLiteral(" last pass at ") + at.toString(QStringLiteral("HH:mm:ss"))
+                                      : posted);
 }
 
 void frmMain::cmdStart_Click()
@@ -309,7 +311,9 @@ void frmMain::cmdEdit_Click()
 void frmMain::cmdClose_Click()
 {
     takeControls();
-    if (const Outcome saved = m_link->saveSettings(chkSave->isChecked()); !saved) {
+    if (const Outcome saved = m_link->saveSettings(chkSave->isChecked()); saved) {
+        m_held.clear();
+    } else {
         // Nothing is lost silently: the person who pressed Close is told that the values
         // shown are not kept, and the log keeps why the settings stayed as they were.
         m_link->countError();
@@ -325,6 +329,19 @@ void frmMain::takeControls()
     m_link->setStartHour(TimeRange1->StartHour());
     m_link->setEndHour(TimeRange1->EndHour());
     m_link->setSeconds(lblSeconds->text());
+}
+
+void frmMain::refreshHeld()
+{
+    QStringList values;
+    if (TimeRange1->StartHour() != m_readStart || TimeRange1->EndHour() != m_readEnd)
+        values.append(
+            QStringLiteral("Operating Hours \"%1:00 to %2:00\"").arg(TimeRange1->StartHour()).arg(TimeRange1->EndHour()));
+    if (lblSeconds->text() != m_readSeconds)
+        values.append(QStringLiteral("Process Every \"%1\" Seconds").arg(lblSeconds->text()));
+    if (chkSave->isChecked())
+        values.append(QStringLiteral("Save Values to DKR.INI instead of Registry \"ticked\""));
+    m_held.hold(QStringLiteral("pbxlink's window \"%1\"").arg(Caption.trimmed()), values);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

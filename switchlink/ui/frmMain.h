@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldValues.h"
 #include "SwitchLink.h"
 
 #include <QWidget>
@@ -70,6 +71,10 @@ private:
     void cmdEdit_Click();
     void cmdClose_Click();
     void takeControls();
+    // Tells the held values what the controls hold that only Close stores: the operating
+    // hours and the period where they differ from the settings read, and the box that sends
+    // them to DKR.INI once ticked. An end at once names them; nothing stores them there.
+    void refreshHeld();
     // Until the first pass, the label says when it will run.
     void showFirstPass();
     // Once a pass has started at `at`: what was last posted, or when the last pass ran.
@@ -82,6 +87,11 @@ private:
     std::function<void(QWidget *)> m_openEditor;
     bool m_closing = false;
     bool m_passSeen = false;
+    // The values as the settings gave them at the start.
+    int m_readStart = 0;
+    int m_readEnd = 24;
+    QString m_readSeconds;
+    HeldValues::Holder m_held{this};
 
     QLabel *lblMessage;
     QLabel *lblErrorCount;

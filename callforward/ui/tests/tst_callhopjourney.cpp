@@ -8,13 +8,17 @@
 #include "CallForwardSettings.h"
 #include "CallhopProgram.h"
 #include "CallhopcProgram.h"
+#include "Clock.h"
 #include "Database.h"
 #include "DemoSite.h"
 #include "ScreenImage.h"
 #include "Settings.h"
 #include "StderrCapture.h"
+#include "WatchedClock.h"
 #include "WindowCheck.h"
+#include "WriterLock.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
@@ -55,6 +59,8 @@ class tst_CallhopJourney : public QObject
 private slots:
     void forwardsAndCancels();
     void callhopcWindow();
+    void callhopcShowsWhyItDoesNotStart_data();
+    void callhopcShowsWhyItDoesNotStart();
     void callhopcJudgesItsFolderAtEveryPass();
     void portNotOpenedIsNamed_data();
     void portNotOpenedIsNamed();
@@ -203,6 +209,78 @@ void tst_CallhopJourney::callhopcWindow()
     QVERIFY2(log.startsWith(QStringLiteral("Started:")) && log.contains(QStringLiteral("\r\nClosed ")), qPrintable(log));
 }
 
+void tst_CallhopJourney::callhopcShowsWhyItDoesNotStart_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("told"); // %1: the gateway folder
+    // Ended on the refusal, callhopc is started again once the folder is mended.
+    QTest::newRow("a gateway folder others may write")
+        << "opened"
+        << "The gateway folder %1 may not be used: users outside the site may write it. Mend it with \"chmod o-w %1\" "
+           "(its owner or root), then start the program again.";
+    QTest::newRow("another callhopc answers there") << "held"
+                                                    << "Another callhopc answers the requests of %1: ";
+}
+
+// callhopc started as from a desktop, resident on the demo's gateway folder, refuses to start:
+// its window says why, whole and painted, for a little over ten seconds, and it ends with exit
+// code 1; standard error says the same.
+void tst_CallhopJourney::callhopcShowsWhyItDoesNotStart()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, told);
+    DemoSite demo;
+    QVERIFY2(demo.isValid(), qPrintable(demo.error()));
+    demo.use();
+    const QString gateway = QDir::cleanPath(QDir(demo.dataDir()).filePath(QStringLiteral("GW1")));
+    const QByteArray native = QFile::encodeName(gateway);
+    struct stat before = {};
+    QCOMPARE(::stat(native.constData(), &before), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
+    WriterLock other(QDir(gateway).filePath(QStringLiteral(".callhopc.lock")), gateway, WriterLock::DefaultStaleMs);
+    if (cause == QLatin1String("opened"))
+        QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | S_IWOTH), 0);
+    else
+        QVERIFY(other.take(0));
+    WatchedClock clock;
+    Clock::setInstance(&clock);
+    const auto systemClock = qScopeGuard([] { Clock::setInstance(nullptr); });
+    StderrCapture said;
+
+    CallhopcProgram callhopc;
+    QString shown;
+    QString fault = QStringLiteral("the window was never shown");
+    QDateTime firstSeen;
+    QDateTime lastSeen;
+    clock.setWatch([&] {
+        if (!callhopc.window().isVisible())
+            return;
+        lastSeen = clock.now();
+        if (!firstSeen.isNull())
+            return;
+        firstSeen = clock.now();
+        auto *message = callhopc.window().findChild<QLabel *>(QStringLiteral("lblMessage"));
+        QVERIFY(message);
+        shown = message->text();
+        // The program's own pause lets the window system paint; this clock's does not.
+        QVERIFY(QTest::qWaitForWindowExposed(&callhopc.window()));
+        fault = WholeMessageFault(message);
+        const QDeadlineTimer painted(5000);
+        while (fault.isEmpty() && !(fault = ShownTextFault(message)).isEmpty() && !painted.hasExpired())
+            QTest::qWait(20);
+        if (fault.isEmpty()) {
+            const QStringList faults = WindowCheck::WindowFaults(&callhopc.window());
+            fault = faults.join(QLatin1Char('\n'));
+        }
+    });
+    QCOMPARE(callhopc.start({gateway}), std::optional<int>(1));
+    QVERIFY2(shown.startsWith(told.arg(gateway)), qPrintable(shown));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Ten seconds and a little more, by the program's clock.
+    QVERIFY2(firstSeen.secsTo(lastSeen) >= 10, qPrintable(lastSeen.toString()));
+    QVERIFY2(said.text().contains(QStringLiteral("callhopc: ") + shown + QLatin1Char('\n')), qPrintable(said.text()));
+}
+
 // callhopc resident on the demo's gateway folder, as the README runs it with the adaptor's
 // simulator, its passes given here: the folder is judged at every pass, not only at the start.
 // Made writable by others while callhopc runs, a request left there (by root: its owner is not
@@ -254,9 +332,13 @@ void tst_CallhopJourney::callhopcJudgesItsFolderAtEveryPass()
     const QByteArray logged = ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG")));
     const int width = callhopc.window().width();
     callhopc.pass();
-    const QString refused = QStringLiteral("The gateway folder %1 may not be used: users outside the site may write it")
+    // It goes on, and says so: a pass after the mending takes the folder up again by itself.
+    const QString refused = QStringLiteral("The gateway folder %1 may not be used: users outside the site may write it. "
+                                           "Mend it with \"chmod o-w %1\" (its owner or root): the program goes on by "
+                                           "itself once it is mended.")
                                 .arg(QDir::cleanPath(gateway));
     QVERIFY2(message->text().startsWith(refused), qPrintable(message->text()));
+    QVERIFY2(!message->text().contains(QStringLiteral("start the program again")), qPrintable(message->text()));
     // It is read whole in the window: wrapped at its width (a line that long would run past
     // the screen), the window grown in height to hold it.
     QCOMPARE(callhopc.window().width(), width);
@@ -275,13 +357,17 @@ void tst_CallhopJourney::callhopcJudgesItsFolderAtEveryPass()
     callhopc.pass();
     QVERIFY2(message->text().startsWith(QStringLiteral("Nothing Found ") + gateway), qPrintable(message->text()));
 
-    // Opened again and closed: the refusal is told anew, and the log gets no last line.
+    // Opened again and closed: the refusal is told anew, as the program ends on it (to start it
+    // again once the folder is mended), and the log gets no last line.
     QCOMPARE(::chmod(gatewayName.constData(), 02777), 0);
     const QByteArray beforeClose = ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG")));
     QVERIFY(callhopc.window().close());
     QCOMPARE(callhopc.exitCode(), 0);
     QCOMPARE(ReadFile(QDir(gateway).filePath(QStringLiteral("CALLHOP.LOG"))), beforeClose);
-    QCOMPARE(said.text().count(QStringLiteral("callhopc: ") + line + QLatin1Char('\n')), 2);
+    QCOMPARE(said.text().count(QStringLiteral("callhopc: ") + line + QLatin1Char('\n')), 1);
+    const QString ended = QString(refused).replace(QStringLiteral(": the program goes on by itself once it is mended."),
+                                                   QStringLiteral(", then start the program again."));
+    QCOMPARE(said.text().count(QStringLiteral("callhopc: ") + ended + QLatin1Char('\n')), 1);
     QCOMPARE(::chmod(gatewayName.constData(), before.st_mode & 07777), 0);
 
     simulator.terminate();

@@ -9,6 +9,7 @@
 
 #include "AppControl.h"
 #include "BoxWatch.h"
+#include "FilesUnder.h"
 #include "BuildTree.h"
 #include "CaretrackStart.h"
 #include "Clock.h"
@@ -32,9 +33,7 @@
 #include "../../../switchlink/ui/frmMain.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -65,8 +64,8 @@ class tst_RefusedFolders : public QObject
     static constexpr uid_t Member = 53302;
     static constexpr gid_t SiteGroup = 53300;
     // `program` started on the demo, as this test's user or as the user `user` of the site's
-    // group.
-    Said runBuilt(const QString &program, const QString &gateway, uid_t user = 0);
+    // group; with `withoutProc`, in a mount namespace of its own whose /proc is an empty folder.
+    Said runBuilt(const QString &program, const QString &gateway, uid_t user = 0, bool withoutProc = false);
 
 private slots:
     void initTestCase()
@@ -205,6 +204,8 @@ private slots:
 
         // Someone outside it does.
         constexpr uid_t Stranger = 53962;
+        if (::geteuid() == 0)
+            QVERIFY(SiteUser::giveEntry(Stranger, Stranger, Stranger));
         QCOMPARE(::chown(native.constData(), Stranger, Stranger), 0);
         const QString named =
             QStringLiteral("The folder %1 on the way to the data folder %2 may not be used: it belongs to a user outside the site")
@@ -261,7 +262,7 @@ private slots:
         QCOMPARE(::stat(native.constData(), &before), 0);
         QCOMPARE(::chmod(native.constData(), (before.st_mode & 07777) | S_IWOTH), 0);
         const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
-        const QMap<QString, QString> filesBefore = filesUnder(folder);
+        const QMap<QString, QString> filesBefore = FilesUnder(folder);
 
         const Said said = runBuilt(copy, gatewayFolder());
         const QString refused = program == QLatin1String("callhopc")
@@ -276,12 +277,40 @@ private slots:
         QVERIFY2(said.text.contains(refusal), qPrintable(said.text));
         QVERIFY2(said.text.contains(program + QStringLiteral(": ")), qPrintable(said.text));
         QCOMPARE(said.code, 1);
-        QCOMPARE(filesUnder(folder), filesBefore);
+        QCOMPARE(FilesUnder(folder), filesBefore);
+    }
+
+    // A program works in the data folder through the folder's descriptor, /proc/self/fd/N/: on a
+    // system without /proc (here a mount namespace whose /proc is empty) each program that uses
+    // the data folder says so at its start, works in no folder by its path instead, and ends
+    // with exit code 1.
+    void programStopsWithoutProc_data()
+    {
+        QTest::addColumn<QString>("program");
+        for (const char *program : {"pbxlink", "ringdesk", "callhop", "dkschema", "dkfloors"})
+            QTest::newRow(program) << program;
+    }
+
+    void programStopsWithoutProc()
+    {
+        QFETCH(QString, program);
+        if (::geteuid() != 0)
+            QSKIP("only root can act as the site's users (a mount namespace without /proc)");
+        TestFixture fixture;
+        demo->use();
+        const QMap<QString, QString> filesBefore = FilesUnder(dataFolder());
+        const Said said = runBuilt(program, gatewayFolder(), 0, true);
+        const QString named = QStringLiteral("The data folder %1 cannot be worked in: ").arg(dataFolder());
+        QVERIFY2(said.text.contains(named), qPrintable(said.text));
+        QVERIFY2(said.text.contains(QStringLiteral("/proc is needed")), qPrintable(said.text));
+        QVERIFY2(said.text.contains(QStringLiteral("Mount /proc")), qPrintable(said.text));
+        QCOMPARE(said.code, 1);
+        QCOMPARE(FilesUnder(dataFolder()), filesBefore);
     }
 
     // A way made wholly by someone outside the site, in their own group, under a folder open
     // to all but sticky (as /tmp): their group makes them no user of the site, and every
-    // program refuses it at its start, naming the owner. The same way in this user's group is
+    // program refuses it at its start, naming the owner (one the user database does not know). The same way in this user's group is
     // the site's.
     void strangersWayIsRefused_data()
     {
@@ -308,12 +337,17 @@ private slots:
                 ::chmod(QFile::encodeName(way.at(int(i))).constData(), before[i].st_mode & 07777);
             }
         });
+        // A number the user database has no entry for, in the test's own (as root): whatever
+        // the machine's holds.
         constexpr uid_t Stranger = 53399;
+        if (::geteuid() == 0)
+            QVERIFY(SiteUser::useOwnUserDatabase());
         for (const QString &folder : way)
             QCOMPARE(::chown(QFile::encodeName(folder).constData(), Stranger, Stranger), 0);
         const bool gateway = program == QLatin1String("callhopc");
         const QString judged = gateway ? gatewayFolder() : dataFolder();
-        const QString named = QStringLiteral("The %1 %2 may not be used: it belongs to a user outside the site (53399)")
+        const QString named = QStringLiteral("The %1 %2 may not be used: it belongs to user 53399, whom the user database "
+                                             "does not know")
                                   .arg(gateway ? QStringLiteral("gateway folder") : QStringLiteral("data folder"), judged);
         refusedWith(program, judged, 0, named, QStringLiteral("\"chown root %1\" (as root)").arg(judged));
         // A user of this site's group, started as setpriv starts them, is refused the same way.
@@ -338,7 +372,8 @@ private slots:
         {
             TestFixture fixture;
             demo->use();
-            QVERIFY2(CheckDataFolder(dataFolder()).reason().contains(QStringLiteral("outside the site (53399)")),
+            QVERIFY2(CheckDataFolder(dataFolder()).reason().contains(QStringLiteral("user 53399, whom the user database "
+                                                                                    "does not know")),
                      qPrintable(CheckDataFolder(dataFolder()).reason()));
         }
         if (::geteuid() != 0)
@@ -368,21 +403,6 @@ private:
         ::stat(QFile::encodeName(path).constData(), &info);
         return info;
     }
-    // Every file below `folder` by its path there, with its size and a digest of its content.
-    static QMap<QString, QString> filesUnder(const QString &folder)
-    {
-        QMap<QString, QString> files;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            files.insert(QDir(folder).relativeFilePath(path),
-                         QStringLiteral("%1 %2").arg(it.fileInfo().size()).arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())));
-        }
-        return files;
-    }
     QString gatewayFolder() const { return QDir(dataFolder()).filePath(QStringLiteral("GW1")); }
 
     // Starts `program` on the demo with the bits `added` given to `folder`: it must refuse,
@@ -403,19 +423,22 @@ private:
         const auto restore = qScopeGuard([&] { ::chmod(native.constData(), before.st_mode & 07777); });
         const bool gateway = program == QLatin1String("callhopc");
         const QString worked = gateway ? gatewayFolder() : dataFolder();
-        const QMap<QString, QString> filesBefore = filesUnder(worked);
+        const QMap<QString, QString> filesBefore = FilesUnder(worked);
 
         const bool built = program == QLatin1String("ringdesk") || program.startsWith(QLatin1String("callhop"))
                            || program == QLatin1String("dkschema") || program == QLatin1String("dkfloors");
         const Said said = built ? runBuilt(program, gatewayFolder()) : startInProcess(program, fixture);
         QVERIFY2(said.text.contains(says), qPrintable(said.text));
         QVERIFY2(said.text.contains(mend), qPrintable(said.text));
+        // Ended on it, the program is started again once the folder is mended.
+        QVERIFY2(said.text.contains(QStringLiteral("), then start the program again.")), qPrintable(said.text));
+        QVERIFY2(!said.text.contains(QStringLiteral("goes on by itself")), qPrintable(said.text));
         if (program == QLatin1String("pbxlink")) // one sentence ends where the next begins
             QVERIFY2(said.text.contains(QStringLiteral("start the program again. pbxlink will shut down.")),
                      qPrintable(said.text));
         QCOMPARE(said.code, 1);
         // Nothing was made, removed or changed there.
-        QCOMPARE(filesUnder(worked), filesBefore);
+        QCOMPARE(FilesUnder(worked), filesBefore);
     }
 };
 
@@ -485,7 +508,8 @@ tst_RefusedFolders::Said tst_RefusedFolders::startInProcess(const QString &progr
     return said;
 }
 
-tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, const QString &gateway, uid_t user)
+tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, const QString &gateway, uid_t user,
+                                                      bool withoutProc)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -511,6 +535,12 @@ tst_RefusedFolders::Said tst_RefusedFolders::runBuilt(const QString &program, co
     const QString path = program.contains(QLatin1Char('/')) ? program : BuildTree::program(program);
     if (user)
         SiteUser::startProgram(child, user, user, SiteGroup, 022, path, arguments);
+    else if (withoutProc)
+        child.start(QStringLiteral("unshare"), QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                                           QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                           QStringLiteral("mount -t tmpfs none /proc && exec \"$0\" \"$@\""),
+                                                           path}
+                                                   + arguments);
     else
         child.start(path, arguments);
     Said said;

@@ -199,34 +199,6 @@ private:
         return rows->isEmpty() ? QStringLiteral("(no row)") : rows->first().value(0).toString();
     }
 
-    // Every row of every table of the database at `path`, as text, table by table in the
-    // order of their names: what a write of any kind would change.
-    static QString everyRow(const QString &path)
-    {
-        Result<std::unique_ptr<Database>> db = Database::open(path);
-        if (!db)
-            return QStringLiteral("(cannot open: %1)").arg(db.reason());
-        const Result<DbRows> tables =
-            (*db)->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        if (!tables)
-            return QStringLiteral("(cannot read: %1)").arg(tables.reason());
-        QString text;
-        for (const DbRow &table : *tables) {
-            const QString name = table.value(0).toString();
-            text += QStringLiteral("[%1]\n").arg(name);
-            const Result<DbRows> rows = (*db)->query(QStringLiteral("SELECT * FROM \"%1\"").arg(name));
-            if (!rows)
-                return QStringLiteral("(cannot read %1: %2)").arg(name, rows.reason());
-            for (const DbRow &row : *rows) {
-                QStringList cells;
-                for (int i = 0; i < row.record().count(); ++i)
-                    cells.append(row.value(i).toString());
-                text += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
-            }
-        }
-        return text;
-    }
-
     bool makeSite()
     {
         m_site = std::make_unique<TestDataDir>();
@@ -709,8 +681,8 @@ private:
 
     void reportTheEnd()
     {
-        const QString shown = WindowCheck::ShownAfterTheEnd();
-        report(shown.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left up: ") + shown);
+        const QString open = WindowCheck::OpenAfterTheEnd();
+        report(open.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left open: ") + open);
         for (const QString &problem : m_prompt ? m_prompt->problems() : QStringList())
             report(QStringLiteral("problem: ") + problem);
     }
@@ -1417,7 +1389,7 @@ private slots:
         QVERIFY(tick());
         QCOMPARE(AppControl::quitRequested(), ends);
         if (ends) {
-            QCOMPARE(WindowCheck::ShownAfterTheEnd(), QString());
+            QCOMPARE(WindowCheck::OpenAfterTheEnd(), QString());
         } else {
             QVERIFY(dialog->isVisible());
             QVERIFY(dbMain());
@@ -1521,7 +1493,7 @@ private slots:
             code = ChildProcess::runSelf(arguments, QProcessEnvironment(), &output);
         }
         QVERIFY2(output.contains("held\n") && output.contains("ended\n") && !output.contains("step missing: ")
-                     && !output.contains("problem: ") && !output.contains("left up: ") && !output.contains("returned: ")
+                     && !output.contains("problem: ") && !output.contains("left open: ") && !output.contains("returned: ")
                      && !output.contains("ran on"),
                  output.constData());
         QVERIFY2(code == 0, output.constData());
@@ -1602,7 +1574,7 @@ private slots:
         const QByteArray up = "up: " + QByteArray(pageDialog(dialog)->up) + '\n';
         QVERIFY2(output.contains(up) && output.contains("held\n") && output.contains("ended\n")
                      && !output.contains("step missing: ") && !output.contains("problem: ")
-                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                     && !output.contains("left open: ") && !output.contains("returned: ") && !output.contains("ran on"),
                  output.constData());
         QVERIFY2(code == 0, output.constData());
         QVERIFY(!Database::isOpenElsewhere(databasePath()));
@@ -1627,8 +1599,8 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("phone");
-        const QString notStored = QStringLiteral("Not stored, as the program ended with nobody there: the record window "
-                                                 "of the person Adams, Grace held changes to Phone. ");
+        const QString notStored = QStringLiteral("Not stored, as the program ended: the record window of the person "
+                                                 "Adams, Grace: Phone \"555-0199\". ");
         const QString changed = notStored + QStringLiteral("Another user changed Phone meanwhile, so nothing of this "
                                                            "record was stored.\n");
         const QString locked = notStored + QStringLiteral("The save failed: The database is in use by another program.\n");
@@ -1644,7 +1616,7 @@ private slots:
         // The user's own close met the lock, and its error box waits for an answer as the end
         // comes: what it would have told goes to standard error all the same.
         const QString boxUp = notStored + QStringLiteral("The save failed: The database is in use by another program. "
-                                                         "Its error box was still waiting for an answer.\n");
+                                                         "Its error box was up as the program ended.\n");
         QTest::newRow("hold, the save's error box up") << "locked, its box up"
                                                        << "hold" << false << 0 << boxUp << "555-0100";
         QTest::newRow("log-off, the save's error box up") << "locked, its box up"
@@ -1690,7 +1662,7 @@ private slots:
         if (end == QLatin1String("unreachable folder"))
             ::chmod(QFile::encodeName(m_site->dataDir()).constData(), 0700);
         QVERIFY2(output.contains("held\n") && output.contains("ended\n") && !output.contains("step missing: ")
-                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                     && !output.contains("left open: ") && !output.contains("returned: ") && !output.contains("ran on"),
                  output.constData());
         QVERIFY2(ended == code, output.constData());
         QVERIFY2(output.contains(said.toUtf8()), output.constData());
@@ -1718,7 +1690,8 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("phone");
         QTest::newRow("the X server ends") << "display" << 1
-                                           << "not stored, the changes in the window Adams, Grace"
+                                           << "dkmain: not stored: the record window of the person Adams, Grace: "
+                                              "Phone \"555-0199\"."
                                            << "555-0100";
         QTest::newRow("SIGTERM") << "SIGTERM" << 143 << "ending on SIGTERM"
                                  << "555-0199";
@@ -1751,7 +1724,7 @@ private slots:
         const int ended = ChildProcess::runSelf({QLatin1String(OutsideDesk), end, QString::number(server.pid())},
                                                 environment, &output);
         output += "exit code " + QByteArray::number(ended);
-        QVERIFY2(output.contains("typed\n") && !output.contains("step missing: ") && !output.contains("left up: ")
+        QVERIFY2(output.contains("typed\n") && !output.contains("step missing: ") && !output.contains("left open: ")
                      && !output.contains("returned: ") && !output.contains("ran on"),
                  output.constData());
         QVERIFY2(ended == code, output.constData());
@@ -1843,8 +1816,8 @@ private slots:
         QVERIFY(makeSite());
         const QString log = QDir(m_site->dataDir()).filePath(QStringLiteral("DKRLOG.MDB"));
         QVERIFY(QFile::exists(log));
-        const QString databaseBefore = everyRow(databasePath());
-        const QString logBefore = everyRow(log);
+        const QString databaseBefore = TestDataDir::everyRow(databasePath());
+        const QString logBefore = TestDataDir::everyRow(log);
         QVERIFY(databaseBefore.contains(QStringLiteral("555-0100")));
         QByteArray output;
         const int ended = ChildProcess::runSelf({QLatin1String(UnattendedDesk), QStringLiteral("nothing in the way"),
@@ -1852,17 +1825,17 @@ private slots:
                                                 QProcessEnvironment(), &output);
         output += "exit code " + QByteArray::number(ended);
         QVERIFY2(output.contains("held\n") && output.contains("ended\n") && !output.contains("step missing: ")
-                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                     && !output.contains("left open: ") && !output.contains("returned: ") && !output.contains("ran on"),
                  output.constData());
         QVERIFY2(ended == 0, output.constData());
         QVERIFY2(output.contains("Not stored, as the program ended while the database was being updated: "
-                                 "record window \"Adams, Grace\": Phone \"555-0199\"."),
+                                 "the record window of the person Adams, Grace: Phone \"555-0199\"."),
                  output.constData());
         // Nothing was tried and refused either: no save failed on the way.
         QVERIFY2(!output.contains("Not asked"), output.constData());
         QVERIFY(!Database::isOpenElsewhere(databasePath()));
-        QCOMPARE(everyRow(databasePath()), databaseBefore);
-        QCOMPARE(everyRow(log), logBefore);
+        QCOMPARE(TestDataDir::everyRow(databasePath()), databaseBefore);
+        QCOMPARE(TestDataDir::everyRow(log), logBefore);
     }
 
     // dkmain itself, as a process: after Abort in a record window's failed-save box, no

@@ -235,8 +235,10 @@ private slots:
 
         window.Timer1_Timer();
         QVERIFY(AppControl::quitRequested());
-        QVERIFY(!dbMain());
-        QVERIFY(!window.isVisible());
+        // Ended at once: the database closed, never destroyed, and no window closed (the
+        // process ends there, here a test's goes on).
+        QVERIFY(dbMain() && !dbMain()->isOpen());
+        QVERIFY(window.isVisible());
         // The program ended before its tidy-up.
         auto db = site.openMain();
         QVERIFY(db);
@@ -274,7 +276,6 @@ private slots:
         QVERIFY2(reason->text().startsWith(QStringLiteral("Administrative Hold Placed For:\r\nBackup of the database")),
                  qPrintable(reason->text()));
         QVERIFY(AppControl::quitRequested());
-        QVERIFY(!window.isVisible());
     }
 
     // A list load that failed and was answered Ignore still shows the window: its timer and

@@ -184,8 +184,10 @@ void tst_LinewatchJourney::callBackLineJudgesTheFolderDkrIniNamesNow()
     const QString planted = QDir(refusedFolder).filePath(QStringLiteral("S0000009.ANS"));
     QVERIFY(WriteFile(planted, "[CHECKIN]\nUser Extension=4999\nDesk Extension=4003\nResult=OK\n"));
     QVERIFY(check());
+    // The line goes on, and says so: not to start linewatch again.
     const QString refused = QStringLiteral("Data Folder Refused: The data folder %1 may not be used: users outside "
-                                           "the site may write it")
+                                           "the site may write it. Mend it with \"chmod o-w %1\" (its owner or root): "
+                                           "the program goes on by itself once it is mended.")
                                 .arg(QDir::cleanPath(refusedFolder));
     QTRY_VERIFY2_WITH_TIMEOUT(log->toPlainText().contains(refused), qPrintable(log->toPlainText()), 30000);
     QVERIFY(check()); // told once while it stays so

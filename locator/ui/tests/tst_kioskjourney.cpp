@@ -8,6 +8,7 @@
 #include "Formats.h"
 #include "Help.h"
 #include "HelpOpened.h"
+#include "KioskReserve.h"
 #include "LocatorLog.h"
 #include "LocatorStart.h"
 #include "Progress.h"
@@ -296,6 +297,23 @@ private slots:
         QCOMPARE(help.first().fileName(), QStringLiteral("wherabout.html"));
         QVERIFY(QFileInfo::exists(QStringLiteral(DESKORA_SOURCE_DIR "/help/wherabout.html")));
     }
+    // Print is offered where there is a map to print: for a person who holds a desk, not for
+    // one picked next who holds no room, nor before anyone is picked; the map of the person
+    // before is never printed for them.
+    void printIsOfferedOnlyWithAMap()
+    {
+        delete window;
+        startKiosk();
+        QWidget *print = toolButton(QStringLiteral("Print"));
+        QVERIFY(print->isVisible());
+        QVERIFY(!print->isEnabled());
+        touchPerson(QStringLiteral("Kowalski, Piotr"));
+        QVERIFY_USABLE(print);
+        touchPerson(QStringLiteral("Baker, Tom"));
+        QCOMPARE(window->current()->Asset, 0);
+        QVERIFY(print->isVisible());
+        QVERIFY(!print->isEnabled());
+    }
     // Print at a kiosk without a printer: the map goes into a file, and a box that goes by
     // itself names it, shown and painted on the screen while it stands.
     void printWithoutAPrinterSaysWhereTheMapWent()
@@ -311,18 +329,8 @@ private slots:
             clock->setWatch({});
             SetProgressDisplay(nullptr);
         });
-        QString said, fault = QStringLiteral("no box came");
-        clock->setWatch([&] {
-            auto *text = ProgressWindow()->findChild<QLabel *>(QStringLiteral("Label1"));
-            if (!ProgressWindow()->isVisible() || !text || !said.isEmpty())
-                return;
-            said = text->text();
-            // The program's own pause lets the window system paint; this clock's does not.
-            QVERIFY(QTest::qWaitForWindowExposed(ProgressWindow()));
-            const QDeadlineTimer painted(5000);
-            while (!(fault = ShownTextFault(text)).isEmpty() && !painted.hasExpired())
-                QTest::qWait(20);
-        });
+        QString said, fault;
+        WatchShownMessage(*clock, &said, &fault);
         const QDateTime touched = clock->now();
         TOUCH(toolButton(QStringLiteral("Print")));
         QCOMPARE(said, QStringLiteral("No printer is installed: the map was saved as ") + pdf);

@@ -263,7 +263,8 @@ private slots:
 
     // A floor picture in a folder that others may write, which dkfloors refuses to draw into,
     // is not shown: anyone could have put a picture of their own there. It is told as a
-    // picture that cannot be loaded, with why, and the level stays bare.
+    // picture that cannot be loaded, with why, and the level stays bare until the next start,
+    // which the refusal says.
     void pictureOfAFolderOthersMayWriteIsNotLoaded()
     {
         window.reset();
@@ -276,7 +277,7 @@ private slots:
         prompt->expectMessage(Prompt::AnswerOk,
                               floors + "/level1.png Cannot be Loaded: The pictures folder " + floors
                                   + " may not be used: users outside the site may write it. Mend it with \"chmod o-w "
-                                  + floors + "\"");
+                                  + floors + "\" (its owner or root), then start the program again.");
         openWindow(false);
         QVERIFY(control<QLabel>("imgMain1")->pixmap().isNull());
 

@@ -166,8 +166,8 @@ int unattendedCaretrack(int argc, char **argv)
     Clock::setInstance(&clock);
     Child child(QString::fromLatin1(argv[2]), QString::fromLatin1(argv[3]), clock);
     AppControl::setEndHandler([](int code) {
-        const QString shown = WindowCheck::ShownAfterTheEnd();
-        report(shown.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left up: ") + shown);
+        const QString open = WindowCheck::OpenAfterTheEnd();
+        report(open.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left open: ") + open);
         std::fflush(stdout);
         std::fflush(stderr);
         ::_exit(code);
@@ -190,8 +190,8 @@ int outsideCaretrack(int argc, char **argv)
     const QString end = QString::fromLatin1(argv[2]);
     const auto server = pid_t(QByteArray(argv[3]).toLongLong());
     AppControl::setEndHandler([](int code) {
-        const QString shown = WindowCheck::ShownAfterTheEnd();
-        report(shown.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left up: ") + shown);
+        const QString open = WindowCheck::OpenAfterTheEnd();
+        report(open.isEmpty() ? QStringLiteral("ended") : QStringLiteral("left open: ") + open);
         std::fflush(stderr);
         ::_exit(code);
     });
@@ -249,7 +249,7 @@ private slots:
         QByteArray output;
         const int code = ChildProcess::runSelf({QLatin1String(UnattendedCaretrack), end, moment}, {}, &output);
         QVERIFY2(output.contains(held) && output.contains("ended\n") && !output.contains("step missing: ")
-                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                     && !output.contains("left open: ") && !output.contains("returned: ") && !output.contains("ran on"),
                  output.constData());
         QVERIFY2(code == 0, output.constData());
         QVERIFY(!Database::isOpenElsewhere(site.databasePath()));
@@ -286,7 +286,7 @@ private slots:
                                                 environment, &output);
         output += "exit code " + QByteArray::number(ended);
         QVERIFY2(output.contains("shown\n") && output.contains(said) && !output.contains("step missing: ")
-                     && !output.contains("left up: ") && !output.contains("returned: ") && !output.contains("ran on"),
+                     && !output.contains("left open: ") && !output.contains("returned: ") && !output.contains("ran on"),
                  output.constData());
         QVERIFY2(ended == code, output.constData());
         QVERIFY(!Database::isOpenElsewhere(site.databasePath()));

@@ -100,6 +100,18 @@ class tst_CaretrackJourney : public QObject
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    // The program's end at once, as a test sees it: no process ends, so `leave` closes what
+    // the test waits in, and caretrack's timer stops as the process's end would stop it. The
+    // handler goes with the guard answered.
+    [[nodiscard]] auto standInForTheEnd(std::function<void()> leave)
+    {
+        AppControl::setEndHandler([this, leave = std::move(leave)](int) {
+            window->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+            leave();
+        });
+        return qScopeGuard([] { AppControl::setEndHandler({}); });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -429,8 +441,9 @@ private slots:
 
     // Last, as it ends caretrack. HOLD.TXT placed while the printer page's Options dialog
     // waits in its own loop (it is shown modal): the shutdown check runs at the tick all the
-    // same and ends the program, every window unloaded from under that loop and the database
-    // closed.
+    // same and ends the program from under that loop, closing no window (the dialog is still
+    // up as the program ends) and the database closed. No process ends here: the test's end
+    // handler stands in for that end, and closes the dialog for the test to go on.
     void aHoldEndsCaretrackFromUnderAModalDialog()
     {
         ManualClock clock(Clock::instance().now()); // the reason's wait passes at once
@@ -438,19 +451,26 @@ private slots:
         InstallWindowUnloader(); // as caretrack's start does
         const auto systemClock = qScopeGuard([] { Clock::setInstance(nullptr); });
         clickTab(QStringLiteral("Printer"));
+        QPointer<QWidget> options;
         bool up = false;
+        bool upAtTheEnd = false;
+        const auto handler = standInForTheEnd([&] {
+            upAtTheEnd = options && options->isVisible();
+            if (options)
+                options->close();
+        });
         QTimer::singleShot(0, this, [&] {
-            QWidget *options = QApplication::activeModalWidget();
+            options = QApplication::activeModalWidget();
             up = options && options->objectName() == QLatin1String("frmPrintOptions");
             QVERIFY(QFile(QDir(demo->dataDir()).filePath(QStringLiteral("HOLD.TXT"))).open(QIODevice::WriteOnly));
             window->findChild<QTimer *>(QStringLiteral("Timer1"))->start(0);
         });
         click(QStringLiteral("cmdOptions"));
         QVERIFY(up);
+        QVERIFY(upAtTheEnd);
         QVERIFY(AppControl::quitRequested());
-        QVERIFY(!dbMain());
-        for (QWidget *shown : QApplication::topLevelWidgets())
-            QVERIFY2(!shown->isVisible() || shown->objectName() == QLatin1String("frmProgress"), qPrintable(shown->objectName()));
+        QCOMPARE(AppControl::exitCode(), 0);
+        QVERIFY(dbMain() && !dbMain()->isOpen());
     }
 
     // caretrack started again, its check failing at every tick (a log-off setting that is no
@@ -477,6 +497,13 @@ private slots:
         });
         QVERIFY(!CheckShutdown(ShutdownMoment::Start)); // the check at the start failed as well
         bool boxUp = false;
+        bool upAtTheEnd = false;
+        const auto handler = standInForTheEnd([&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            upAtTheEnd = box && box->isVisible();
+            if (box)
+                box->close();
+        });
         QTimer look;
         look.setInterval(20);
         connect(&look, &QTimer::timeout, this, [&] {
@@ -496,11 +523,10 @@ private slots:
         timer->start(0);
         QVERIFY(due.wait(60000));
         QVERIFY(boxUp);
+        QVERIFY(upAtTheEnd);
         QVERIFY(AppControl::quitRequested());
         QCOMPARE(due.size(), 1); // ended inside the one tick, its box up
-        QVERIFY(!dbMain());
-        for (QWidget *shown : QApplication::topLevelWidgets())
-            QVERIFY2(!shown->isVisible() || shown->objectName() == QLatin1String("frmProgress"), qPrintable(shown->objectName()));
+        QVERIFY(dbMain() && !dbMain()->isOpen());
     }
 };
 

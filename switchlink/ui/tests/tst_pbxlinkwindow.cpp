@@ -6,25 +6,32 @@
 
 #include "DataGrid.h"
 #include "GridModel.h"
+#include "ScreenImage.h"
 #include "ScriptedPrompt.h"
 #include "TestFixture.h"
 #include "Shutdown.h"
 #include "TimeRange.h"
 #include "UpDown.h"
+#include "WindowCheck.h"
+#include "WriterLock.h"
 #include "frmInterfaces.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMap>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using Pbxlink::frmInterfaces;
 using Pbxlink::frmMain;
@@ -35,7 +42,6 @@ SwitchEnvironment environmentOf(SwitchTestSite &site)
     SwitchEnvironment env;
     env.clock = &site.clock;
     env.dataDirectory = site.dir.dataDir();
-    env.databasePath = site.dir.databasePath();
     env.logDirectory = site.logDir;
     return env;
 }
@@ -82,6 +88,7 @@ private slots:
     void firstPassShown();
     void lastPassShown();
     void periodFromTheUpDown();
+    void longStatusGrowsTheWindow();
     void closeSavesTheSettings_data();
     void closeSavesTheSettings();
     void closeBoxSavesNothing();
@@ -291,30 +298,100 @@ void tst_PbxlinkWindow::periodFromTheUpDown()
     QCOMPARE(window.link().startHour(), 7);
 }
 
+// A status that wraps to four lines (a gateway folder's refusal, as a pass posts it) makes the
+// window higher: its width stays, every control keeps the height it needs and none covers
+// another, and the status is read whole, painted.
+void tst_PbxlinkWindow::longStatusGrowsTheWindow()
+{
+    LoadedWindow loaded;
+    QVERIFY(loaded.loaded);
+    frmMain &window = *loaded.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSize before = window.size();
+    // Each control as the window lays it out with a one-line status.
+    const auto heights = [&window] {
+        QMap<QString, int> found;
+        for (QWidget *control : window.findChildren<QWidget *>()) {
+            const QString name = control->objectName();
+            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && control->isVisible())
+                found.insert(name, control->height());
+        }
+        return found;
+    };
+    const QMap<QString, int> whole = heights();
+    const QString gateway = QDir(loaded.site.dir.dataDir()).filePath(QStringLiteral("GW9"));
+    QVERIFY(QDir().mkpath(gateway));
+    QCOMPARE(::chmod(QFile::encodeName(gateway).constData(), 0777), 0);
+    const Outcome refused = CheckGatewayFolder(gateway, SiteFolder::OnRefusal::GoesOn);
+    QVERIFY(!refused);
+
+    window.link().PostMessage(refused.reason());
+    auto *status = control<QLabel>(window, "lblMessage");
+    QCOMPARE(status->text(), refused.reason());
+    QVERIFY2(status->heightForWidth(status->width()) >= 4 * status->fontMetrics().lineSpacing(),
+             qPrintable(QString::number(status->heightForWidth(status->width()))));
+    QCOMPARE(window.width(), before.width());
+    QVERIFY(window.height() > before.height());
+    const QMap<QString, int> now = heights();
+    for (auto control = whole.cbegin(); control != whole.cend(); ++control) {
+        if (control.key() != status->objectName()) {
+            QVERIFY2(now.value(control.key()) >= control.value(),
+                     qPrintable(QStringLiteral("%1: %2 pixels high, %3 with a one-line status")
+                                    .arg(control.key())
+                                    .arg(now.value(control.key()))
+                                    .arg(control.value())));
+        }
+    }
+    const QRect needed = status->fontMetrics().boundingRect(status->contentsRect(), int(Qt::TextWordWrap) | int(status->alignment()),
+                                                            status->text());
+    QVERIFY2(status->contentsRect().contains(needed), qPrintable(QStringLiteral("%1 pixels of text in %2").arg(needed.height()).arg(status->contentsRect().height())));
+    const QStringList faults = WindowCheck::WindowFaults(&window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QTRY_COMPARE(ShownTextFault(status), QString());
+}
+
 void tst_PbxlinkWindow::closeSavesTheSettings_data()
 {
     QTest::addColumn<bool>("toIni");
-    QTest::newRow("DKR.INI") << true;
-    QTest::newRow("per-user store") << false;
+    QTest::addColumn<bool>("locked"); // another program keeps DKR.INI locked
+    QTest::newRow("DKR.INI") << true << false;
+    QTest::newRow("per-user store") << false << false;
+    QTest::newRow("DKR.INI, another program keeps it locked") << true << true;
 }
 
+// Close stores the three values where the box says. A DKR.INI that another program keeps
+// locked is waited for once, for the three together, and one box says they were not saved:
+// none of them is written.
 void tst_PbxlinkWindow::closeSavesTheSettings()
 {
     QFETCH(bool, toIni);
+    QFETCH(bool, locked);
     SwitchTestSite site;
     QVERIFY(site.ok);
     TestFixture fixture(site.clock);
+    const QString dkrIni = QDir(site.dir.windowsDir()).filePath(QStringLiteral("DKR.INI"));
+    WriterLock other(dkrIni + QStringLiteral(".lock"), dkrIni, WriterLock::DefaultStaleMs);
+    if (locked) {
+        QVERIFY(other.take(0));
+        fixture.prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The settings could not be saved.  "));
+    }
     auto *window = new frmMain(environmentOf(site));
     QVERIFY(window->load());
     control<TimeRange>(*window, "TimeRange1")->setStartHour(5);
     control<TimeRange>(*window, "TimeRange1")->setEndHour(22);
     control<UpDown>(*window, "UpDown1")->setValue(90);
     control<QCheckBox>(*window, "chkSave")->setChecked(toIni);
+    const quint64 waits = WriterLock::waitsRunOut();
     control<QPushButton>(*window, "cmdClose")->click();
+    QCOMPARE(WriterLock::waitsRunOut() - waits, locked ? 1u : 0u);
     QVERIFY(window->isHidden());
     delete window;
-    const QByteArray ini = readWhole(QDir(site.dir.windowsDir()).filePath(QStringLiteral("DKR.INI")));
-    QCOMPARE(ini.contains("StopBefore=5\r\nStopAfter=22\r\nSeconds=90"), toIni);
+    QVERIFY2(fixture.prompt.problems().isEmpty(), qPrintable(fixture.prompt.problems().join('\n')));
+    QCOMPARE(fixture.prompt.records().size(), locked ? 1 : 0);
+    const QByteArray ini = readWhole(dkrIni);
+    QCOMPARE(ini.contains("StopBefore=5\r\nStopAfter=22\r\nSeconds=90"), toIni && !locked);
+    QVERIFY(!locked || !ini.contains("PbxGateway"));
     QCOMPARE(GetSetting(QStringLiteral("DKR"), QStringLiteral("PbxGateway"), QStringLiteral("StopAfter")),
              toIni ? QString() : QStringLiteral("22"));
 }
@@ -360,7 +437,7 @@ void tst_PbxlinkWindow::newGatewayRow()
     SwitchTestSite site;
     QVERIFY(site.ok);
     {
-        frmInterfaces editor(site.dir.databasePath());
+        frmInterfaces editor(site.dir.dataDir());
         QVERIFY(editor.isOpen());
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -385,7 +462,7 @@ void tst_PbxlinkWindow::gatewayColumns()
 {
     SwitchTestSite site;
     QVERIFY(site.ok);
-    frmInterfaces editor(site.dir.databasePath());
+    frmInterfaces editor(site.dir.dataDir());
     QVERIFY(editor.isOpen());
     GridModel *model = editor.grid()->model();
     const QStringList fields{"InterfaceID", "InterfaceDirectory", "InterfaceType", "BuildingArea",
@@ -440,7 +517,7 @@ void tst_PbxlinkWindow::gatewayEditWritesOnlyTheRowItRead()
     QVERIFY(site.ok);
     QVERIFY(site.db->execute(QStringLiteral("INSERT INTO PbxGateway (InterfaceID, BuildingArea) VALUES ('SW1', 'North')")));
     ScriptedPrompt prompt;
-    frmInterfaces editor(site.dir.databasePath());
+    frmInterfaces editor(site.dir.dataDir());
     QVERIFY(editor.isOpen());
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -550,7 +627,7 @@ void tst_PbxlinkWindow::classCodes()
     QVERIFY(site.ok);
     QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
     {
-        frmInterfaces editor(site.dir.databasePath());
+        frmInterfaces editor(site.dir.dataDir());
         GridModel *model = editor.grid()->model();
         QCOMPARE(model->storedRowCount(), 1);
         QCOMPARE(model->data(model->index(0, 6)).toString(), QStringLiteral("Toll Denied"));
@@ -570,7 +647,7 @@ void tst_PbxlinkWindow::directoryButton()
     SwitchTestSite site;
     QVERIFY(site.ok);
     QVERIFY(site.addGateway(QStringLiteral("SW1"), QStringLiteral("/old")));
-    frmInterfaces editor(site.dir.databasePath());
+    frmInterfaces editor(site.dir.dataDir());
     QString answer;
     editor.setDirectoryChooser([&](QWidget *, const QString &current) {
         [&] { QCOMPARE(current, QStringLiteral("/old")); }();
@@ -592,7 +669,7 @@ void tst_PbxlinkWindow::editorWithoutDatabase()
     // The database's own reason follows the window's line.
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The switch interfaces cannot be opened:\n"
                                                           "Could not find file '/nonexistent/DKR.MDB'."));
-    frmInterfaces editor(QStringLiteral("/nonexistent/DKR.MDB"));
+    frmInterfaces editor(QStringLiteral("/nonexistent"));
     QVERIFY(!editor.isOpen());
     editor.close();
     QCOMPARE(prompt.problems(), QStringList());
@@ -607,7 +684,7 @@ void tst_PbxlinkWindow::editorWithUnreadableTable()
     QVERIFY(site.db->execScript(QStringLiteral("DROP TABLE PbxGateway")));
     ScriptedPrompt prompt;
     prompt.expectMessage(Prompt::AnswerOk, QStringLiteral("The switch interfaces cannot be opened:\n"));
-    frmInterfaces editor(site.dir.databasePath());
+    frmInterfaces editor(site.dir.dataDir());
     QVERIFY(!editor.isOpen());
     QVERIFY(!editor.grid()->reread());
     editor.close();
@@ -661,7 +738,7 @@ void tst_PbxlinkWindow::gatewayHeadersNotCut()
 {
     SwitchTestSite site;
     QVERIFY(site.ok);
-    frmInterfaces editor(site.dir.databasePath());
+    frmInterfaces editor(site.dir.dataDir());
     QVERIFY(editor.isOpen());
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));

@@ -7,14 +7,11 @@
 
 #include "ChildProcess.h"
 #include "Database.h"
-#include "../DeskOnDemo.h"
 #include "DeskStart.h"
 #include "ErrorBox.h"
-#include "LocatorStart.h"
 #include "PrintingPrompt.h"
 #include "ProgramStart.h"
-#include "frmReservation.h"
-#include "frmSelect.h"
+#include "ProgramSteps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +37,10 @@
 
 namespace {
 
+using ProgramSteps::click;
+using ProgramSteps::shownWindow;
+using ProgramSteps::toolButton;
+
 // The argument that makes this program the one that answers Abort, followed by the path.
 constexpr char AbortingProgram[] = "--aborting-program";
 
@@ -55,33 +56,6 @@ int missing(const QString &step)
 {
     PrintingPrompt::print(QStringLiteral("step missing: ") + step);
     return 2;
-}
-
-// A click on a control, as the user's.
-bool click(QWidget *control)
-{
-    if (!control || !control->isVisible() || !control->isEnabled())
-        return false;
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-    return true;
-}
-
-QWidget *shownWindow(const QString &name)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-// The tool bar button of action `name` of `window`.
-QWidget *toolButton(QWidget *window, const QString &name)
-{
-    auto *action = window->findChild<QAction *>(name);
-    for (QToolBar *bar : window->findChildren<QToolBar *>())
-        if (QWidget *button = action ? bar->widgetForAction(action) : nullptr)
-            return button;
-    return nullptr;
 }
 
 // Tom Baker's record window, opened from dkmain's main list.
@@ -111,22 +85,13 @@ bool pickThePlanningMeeting(frmSelect *person)
 // The README's first booking: F2 in Tom Baker's record, Pick Room, Show, the first room, OK.
 int bookAsTheReadmeDoes(Desk::frmMain *main)
 {
-    frmSelect *person = bakersRecord(main);
-    if (!person)
-        return missing(QStringLiteral("Baker's record"));
-    QTest::keyClick(person->findChild<QTreeWidget *>(QStringLiteral("ListView1")), Qt::Key_F2);
-    auto *dialog = person->findChild<Desk::frmReservation *>();
-    if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+    Desk::frmReservation *dialog = ProgramSteps::newReservation(main, 2, QStringLiteral("Baker, Tom"));
+    if (!dialog)
         return missing(QStringLiteral("the reservation dialog"));
-    auto *pages = dialog->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
-    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
-    if (!click(dialog->findChild<QPushButton *>(QStringLiteral("cmdShow"))))
-        return missing(QStringLiteral("Show"));
-    auto *rooms = dialog->findChild<QListWidget *>(QStringLiteral("List1"));
-    if (!rooms || rooms->count() == 0)
+    const QString room = ProgramSteps::pickFirstRoom(dialog);
+    if (room.isEmpty())
         return missing(QStringLiteral("a free room"));
-    QTest::mouseClick(rooms->viewport(), Qt::LeftButton, {}, rooms->visualItemRect(rooms->item(0)).center());
-    PrintingPrompt::print(QStringLiteral("booking ") + rooms->item(0)->text());
+    PrintingPrompt::print(QStringLiteral("booking ") + room);
     if (!click(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))))
         return missing(QStringLiteral("OK"));
     return 0;
@@ -246,41 +211,6 @@ QList<QPushButton *> shownRooms(QWidget *kiosk)
     return rooms;
 }
 
-// The kiosk as the README starts it (wherabout K), Grace Adams picked, Reserve with her code,
-// the way `option` and OK; the kiosk's window.
-QWidget *kioskReserving(const QString &option)
-{
-    if (!Locator::StartLocator({QStringLiteral("wherabout"), QStringLiteral("K")}))
-        return nullptr;
-    QWidget *window = shownWindow(QStringLiteral("frmMain"));
-    if (!window || !QTest::qWaitForWindowExposed(window))
-        return nullptr;
-    auto *tabs = window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == QLatin1String("A"))
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-    auto *list = window->findChild<QListWidget *>(QStringLiteral("ListView1"));
-    const QList<QListWidgetItem *> found = list->findItems(QStringLiteral("Adams, Grace"), Qt::MatchExactly);
-    if (found.size() != 1)
-        return nullptr;
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-    // The keypad dialog is modal: it is answered from its own loop.
-    QTimer::singleShot(0, window, [option] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
-        for (const QChar digit : QStringLiteral("1001"))
-            click(dialog->findChild<QPushButton *>(QStringLiteral("cmdKeypad") + digit));
-        click(dialog->findChild<QRadioButton *>(option));
-        if (auto *end = dialog->findChild<QDateEdit *>(QStringLiteral("dtcEnd")))
-            end->setDate(end->date().addDays(1));
-        click(dialog->findChild<QPushButton *>(QStringLiteral("Command2")));
-    });
-    click(toolButton(window, QStringLiteral("Reserve")));
-    return window;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Cause)
@@ -351,8 +281,8 @@ public:
                 code = inDkmain(deleteReservation);
             else if (path == QLatin1String("delete, edits typed"))
                 code = inDkmain(deleteWithEditsTyped);
-            else if (QWidget *kiosk = kioskReserving(path == QLatin1String("kiosk profile") ? QStringLiteral("Option1_0")
-                                                                                            : QStringLiteral("Option1_1"));
+            else if (QWidget *kiosk = ProgramSteps::kioskReserving(path == QLatin1String("kiosk profile") ? QStringLiteral("Option1_0")
+                                                                                                          : QStringLiteral("Option1_1"));
                      !kiosk)
                 code = missing(QStringLiteral("the kiosk's Reserve"));
             else if (path == QLatin1String("kiosk room")) {
