@@ -97,13 +97,13 @@ bool ownAll(const QString &root, uid_t uid, gid_t gid)
 }
 
 // A program as the site's users start it: its arguments on the demo `demo`, `folder` being the
-// data folder it works in.
-QStringList argumentsOf(const QString &program, const QString &folder)
+// data folder it works in and `callScript` ringdesk's call, where the member may read it.
+QStringList argumentsOf(const QString &program, const QString &folder, const QString &callScript)
 {
     if (program == QLatin1String("wherabout K"))
         return {QStringLiteral("K")};
     if (program == QLatin1String("ringdesk"))
-        return {QStringLiteral("--call"), QStringLiteral("Immediate"), QStringLiteral(DESKORA_SOURCE_DIR "/data/calls/immediate.call")};
+        return {QStringLiteral("--call"), QStringLiteral("Immediate"), callScript};
     if (program == QLatin1String("callhopc"))
         return {QDir(folder).filePath(QStringLiteral("GW1")), QStringLiteral("--once")};
     if (program == QLatin1String("dkschema"))
@@ -194,6 +194,9 @@ class tst_UserDatabaseAnswers : public QObject
 
     std::unique_ptr<DemoSite> m_demo;
     QString m_home; // the member's
+    // ringdesk's call, in the member's home: the source tree may lie in a folder only its
+    // owner may enter, as CI's clone may.
+    QString m_callScript;
 
     QString data() const { return QDir::cleanPath(m_demo->dataDir()); }
 
@@ -228,7 +231,7 @@ class tst_UserDatabaseAnswers : public QObject
     QString startedSays(const QString &program, const QString &folder, bool asRoot, const QStringList &words)
     {
         QProcess process;
-        start(process, program, argumentsOf(program, folder), asRoot, *m_demo);
+        start(process, program, argumentsOf(program, folder, m_callScript), asRoot, *m_demo);
         if (!process.waitForStarted())
             return QStringLiteral("(not started)");
         const QString said = readUntil(process, words);
@@ -248,6 +251,9 @@ private slots:
         m_home = QDir(m_demo->root()).filePath(QStringLiteral("home-member"));
         QVERIFY(QDir().mkpath(m_home));
         QCOMPARE(::chown(QFile::encodeName(m_home).constData(), Member, Member), 0);
+        m_callScript = QDir(m_home).filePath(QStringLiteral("immediate.call"));
+        QVERIFY(QFile::copy(QStringLiteral(DESKORA_SOURCE_DIR "/data/calls/immediate.call"), m_callScript));
+        QCOMPARE(::chown(QFile::encodeName(m_callScript).constData(), Member, Member), 0);
     }
 
     // Every program the member starts with a user database that cannot be read (the C
