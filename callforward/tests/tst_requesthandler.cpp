@@ -516,6 +516,37 @@ private slots:
                      qPrintable(text));
     }
 
+    // A member of the site puts a link to another folder of the site in the directory's place
+    // while the pass waits for a request stamped ahead: the pass claims, answers and renames
+    // the request of the directory it judged, and the other folder's request is neither
+    // dialled nor renamed.
+    void directorySwappedDuringTheWaitIsNotFollowed()
+    {
+        const QString gateway = path(QStringLiteral("GW"));
+        const QString judgedAway = path(QStringLiteral("GW.judged"));
+        const QString other = path(QStringLiteral("OTHER"));
+        QVERIFY(QDir().mkpath(gateway) && QDir().mkpath(other));
+        QVERIFY(WriteFile(other + QStringLiteral("/E0000015.REQ"), Cancel));
+        WatchedClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        QVERIFY(WriteFileAt(gateway + QStringLiteral("/S0000011.REQ"), Forward, clock.instant().addSecs(3600)));
+        CallHopLog log(m_dir->path(), clock);
+        RequestHandler handler(m_settings, gateway, log, clock);
+        handler.workIn(judged(gateway));
+        bool swapped = false;
+        clock.setWatch([&] {
+            if (std::exchange(swapped, true))
+                return;
+            QVERIFY(QDir().rename(gateway, judgedAway));
+            QVERIFY(QFile::link(other, gateway));
+        });
+        RecordingDialler dialler;
+        handler.answerRequests(dialler);
+        QVERIFY(swapped);
+        QCOMPARE(dialler.calls, QStringList{"forward 5150 4111 4101"});
+        QCOMPARE(QDir(judgedAway).entryList(QDir::Files), QStringList{"S0000011.ans"});
+        QCOMPARE(QDir(other).entryList(QDir::Files), QStringList{"E0000015.REQ"});
+    }
+
     void passOnTheAdaptorNeverOverlaps()
     {
         QVERIFY(write("S0000011.REQ", Forward));
