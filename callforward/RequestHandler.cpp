@@ -15,6 +15,8 @@
 #include "SharedFolderFiles.h"
 #include "SiteFile.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 
 #include <cerrno>
@@ -48,15 +50,14 @@ QString sectionOf(const QByteArray &requestName)
     return isCancel(requestName) ? CheckOut : CheckIn;
 }
 
-// Writes `bytes` whole as the new file `name` of the folder `directory`, whose name must be
+// Writes `bytes` whole as the new file `name` at `target` (the folder's, as reached), whose name must be
 // free: first into a temporary of its own (".dkr-<name>-<random>.part", locked while it is
 // written, which this program's leftover removal knows), then given its name. The site's
 // group may read and write it; others get nothing, whatever the umask: it holds a request's
 // password, and the request that could have said who else may read it is gone.
-Outcome writeForTheSiteAlone(const QByteArray &directory, const QByteArray &name, const QByteArray &bytes)
+Outcome writeForTheSiteAlone(const QByteArray &target, const QByteArray &name, const QByteArray &bytes)
 {
-    Result<Replacement> begun =
-        Replacement::begin(ListedEntryPath(directory, name), "dkr-" + name, SiteFile::Others::Nothing);
+    Result<Replacement> begun = Replacement::begin(target, "dkr-" + name, SiteFile::Others::Nothing);
     if (!begun)
         return begun.outcome();
     Replacement replacement = begun.take();
@@ -108,7 +109,20 @@ bool RequestHandler::isComplete(const QByteArray &requestName, const IniFile &re
     return request.contains(section, UserKey) && (isCancel(requestName) || request.contains(section, DeskKey));
 }
 
+void RequestHandler::workIn(const DataFolder &folder)
+{
+    m_folder = folder;
+    m_reached = folder.exists() ? folder.folderPath() : QString();
+}
+
 QByteArray RequestHandler::path(const QByteArray &name) const
+{
+    if (m_reached.isEmpty())
+        return QByteArray();
+    return ListedEntryPath(QFile::encodeName(m_reached), name);
+}
+
+QByteArray RequestHandler::named(const QByteArray &name) const
 {
     return ListedEntryPath(QFile::encodeName(m_directory), name);
 }
@@ -130,10 +144,10 @@ QList<QByteArray> RequestHandler::requestNames()
 QList<QByteArray> RequestHandler::readyRequests(bool *ahead)
 {
     QList<QByteArray> names;
-    const QList<QByteArray> listed = ListFiles(m_directory, ".req").valueOr({});
+    const QList<QByteArray> listed = ListFiles(m_reached, ".req").valueOr({});
     QList<QByteArray> paths;
     for (const QByteArray &name : std::as_const(listed)) {
-        paths.append(path(name));
+        paths.append(named(name));
         if (isRequestName(name) && !m_passedOver.contains(name) && isReady(name, ahead))
             names.append(name);
     }
@@ -149,7 +163,7 @@ bool RequestHandler::isReady(const QByteArray &request, bool *ahead)
     const std::optional<FileStamp> stamp = FileStamp::of(path(request));
     if (!stamp)
         return false;
-    const SettleWatch::Judgement judged = m_watch.judge(path(request), *stamp, m_clock.instant());
+    const SettleWatch::Judgement judged = m_watch.judge(named(request), *stamp, m_clock.instant());
     if (judged.state == SettleWatch::State::Ahead) {
         *ahead = true;
         if (!m_aheadLogged.contains(request)) {
@@ -180,7 +194,7 @@ QList<QByteArray> RequestHandler::claimNames() const
 {
     const QByteArray suffix(ClaimSuffix);
     QList<QByteArray> names;
-    const QList<QByteArray> listed = ListFiles(m_directory, suffix).valueOr({});
+    const QList<QByteArray> listed = ListFiles(m_reached, suffix).valueOr({});
     for (const QByteArray &name : std::as_const(listed)) {
         // The suffix is ours and exact; what stands before it must be a request's name.
         if (name.endsWith(suffix) && isRequestName(name.chopped(suffix.size())) && !m_passedOver.contains(name))
@@ -207,15 +221,19 @@ void RequestHandler::show(const QString &text)
 
 void RequestHandler::logError(const QString &description, int number)
 {
-    m_log.PostFailure(description, number, m_task);
+    // Said with the directory as it is named, not as the steps reach it.
+    m_log.PostFailure(m_folder.shown(description, QDir(m_directory).path() + QLatin1Char('/')), number, m_task);
 }
 
-RequestHandler::PassOutcome RequestHandler::runPass(McaAdaptor &adaptor)
+RequestHandler::PassOutcome RequestHandler::runPass(McaAdaptor &adaptor, const DataFolder &folder)
 {
-    // The dialling waits may let the next tick in: that tick passes.
+    // The dialling waits may let the next tick in: that tick passes, and the pass under way
+    // keeps the folder it was given.
     if (m_running)
         return PassOutcome::StillRunning;
     RunningGuard guard(m_running);
+    workIn(folder);
+    const auto released = qScopeGuard([this] { workIn(DataFolder()); });
     m_waitedForAhead = false;
     m_aheadLogged.clear();
 
@@ -274,7 +292,9 @@ void RequestHandler::removeLeftoverTemporaries()
 {
     // The temporaries of the files this program writes here: answers written over their
     // claims, beside them, or set aside. Those of requests are the switch interface's.
-    AtomicFile::removeLeftoverTemporaries(m_directory, [](QByteArrayView written) {
+    if (m_reached.isEmpty())
+        return;
+    AtomicFile::removeLeftoverTemporaries(m_reached, [](QByteArrayView written) {
         const QByteArray name = written.toByteArray();
         for (const QByteArray &suffix : {QByteArray(ClaimSuffix), QByteArrayLiteral(".refused")}) {
             if (name.endsWith(suffix) && isRequestName(name.chopped(suffix.size())))
@@ -289,7 +309,7 @@ void RequestHandler::removeStaleLocks()
     // Lock files that writers of claims once made beside them, left by a killed program;
     // claims are held by ClaimLock now, which leaves no file behind.
     const QByteArray suffix = QByteArray(ClaimSuffix) + LockSuffix;
-    const QList<QByteArray> names = ListFiles(m_directory, suffix).valueOr({});
+    const QList<QByteArray> names = ListFiles(m_reached, suffix).valueOr({});
     for (const QByteArray &name : std::as_const(names)) {
         if (name.endsWith(suffix) && isRequestName(name.chopped(suffix.size())))
             ::unlink(path(name).constData());
@@ -330,11 +350,11 @@ std::unique_ptr<ClaimLock> RequestHandler::claim(const QByteArray &request, QByt
     std::unique_ptr<ClaimLock> lock = ClaimLock::take(path(request), &status, &why);
     // Another user's request made for its maker alone: it stays for a program that may
     // read it, told once while it does.
-    if (status == ClaimLock::Status::Unopened && m_watch.firstUnreadable(path(request)))
+    if (status == ClaimLock::Status::Unopened && m_watch.firstUnreadable(named(request)))
         logError(text(request) + QStringLiteral(" cannot be opened (") + why + QStringLiteral("); it is left where it is"), 75);
     // Changed since it was found whole (written again, or another file put in its place):
     // left for a later pass.
-    if (!lock || !seen || !m_watch.isSettled(path(request), *seen, m_clock.instant())
+    if (!lock || !seen || !m_watch.isSettled(named(request), *seen, m_clock.instant())
         || FileStamp::ofDescriptor(lock->descriptor()) != seen)
         return nullptr;
     const QByteArray claimName = request + ClaimSuffix;
@@ -491,15 +511,14 @@ void RequestHandler::answerBeside(const QByteArray &claimName, const QByteArray 
     const QByteArray request = claimName.chopped(int(qstrlen(ClaimSuffix)));
     logError(text(claimName) + QStringLiteral(" was replaced by what is not a plain file; it is left as it is"), 75);
     const QByteArray answerFile = answerName(request);
-    const QByteArray directory = QFile::encodeName(m_directory);
-    if (!answerNameTaken(answerFile) && writeForTheSiteAlone(directory, answerFile, answer)) {
+    if (!answerNameTaken(answerFile) && writeForTheSiteAlone(path(answerFile), answerFile, answer)) {
         m_log.PostMessage(QStringLiteral("Rename ") + text(request) + QStringLiteral(" as ") + text(answerFile));
         return;
     }
     // The answer's name is taken: the answer is kept where nobody collects it, but nothing
     // is lost.
     const QByteArray aside = request + ".refused";
-    const Outcome written = writeForTheSiteAlone(directory, aside, answer);
+    const Outcome written = writeForTheSiteAlone(path(aside), aside, answer);
     if (written)
         logError(QStringLiteral("The answer of ") + text(request) + QStringLiteral(" is set aside as ") + text(aside), 75);
     else
@@ -557,5 +576,7 @@ void RequestHandler::waitForAnswerName(const QByteArray &claimName, const QByteA
 
 std::optional<TakenName> RequestHandler::answerNameTaken(const QByteArray &answer) const
 {
-    return FindTakenName(m_directory, answer);
+    if (m_reached.isEmpty())
+        return std::nullopt;
+    return FindTakenName(m_reached, answer);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallForwardSettings.h"
+#include "DataFolder.h"
 #include "SharedFolderFiles.h"
 
 #include <QByteArray>
@@ -70,12 +71,21 @@ public:
     // Shows a status text that is not logged.
     void setShow(std::function<void(const QString &)> show) { m_show = std::move(show); }
 
-    // One pass at a timer tick: the claims left behind, then, when requests wait, the
-    // adaptor's start-up, every request, and the port closed again.
-    PassOutcome runPass(McaAdaptor &adaptor);
+    // One pass at a timer tick, in `folder`, the directory as judged for it
+    // (JudgeGatewayFolder), which the pass works in through workIn: the claims left behind,
+    // then, when requests wait, the adaptor's start-up, every request, and the port closed
+    // again.
+    PassOutcome runPass(McaAdaptor &adaptor, const DataFolder &folder);
 
-    // The parts of a pass, in this order. answerClaims begins the pass and needs no
-    // adaptor; answerRequests dials through `dialler`, which must be ready.
+    // The directory as judged (JudgeGatewayFolder) for the steps that follow: they list, read,
+    // rename, write and remove its files through the descriptor judged, never by its name, so
+    // a link put in its place meanwhile sends nothing elsewhere. Without one (or while the
+    // directory was not there) they find nothing and write nothing.
+    void workIn(const DataFolder &folder);
+
+    // The parts of a pass, in this order, in the directory given to workIn. answerClaims
+    // begins the pass and needs no adaptor; answerRequests dials through `dialler`, which
+    // must be ready.
     void answerClaims();
     void answerRequests(ForwardDialler &dialler);
     // Whether a request written whole waits in the directory.
@@ -95,7 +105,10 @@ private:
     // One look: the requests written whole; *ahead is set when one is stamped ahead.
     QList<QByteArray> readyRequests(bool *ahead);
     QList<QByteArray> claimNames() const;
+    // The file `name` as the steps reach it, through the folder judged; as the directory
+    // names it, by which the watch knows a file from pass to pass.
     QByteArray path(const QByteArray &name) const;
+    QByteArray named(const QByteArray &name) const;
     // Renames without ever replacing a file of the new name (Replacement::renameNew).
     Outcome renameNew(const QByteArray &from, const QByteArray &to) const;
     // What holds the answer's name in the directory, in any letter case and of any kind: an
@@ -129,6 +142,10 @@ private:
 
     CallForwardSettings m_settings;
     QString m_directory;
+    // The directory as judged for the steps under way: its path through the descriptor
+    // (empty: none), kept valid by m_folder.
+    DataFolder m_folder;
+    QString m_reached;
     CallHopLog &m_log;
     Clock &m_clock;
     std::function<void(const QString &)> m_show;

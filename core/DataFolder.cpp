@@ -87,6 +87,11 @@ QString DataFolder::shown(const QString &text) const
     return m_held ? m_held->shown(text) : text;
 }
 
+QString DataFolder::shown(const QString &text, const QString &folder) const
+{
+    return m_held ? m_held->shown(text, folder) : text;
+}
+
 Result<std::unique_ptr<Database>> DataFolder::openDatabase(const QString &name, Database::Journal journal) const
 {
     if (!exists())

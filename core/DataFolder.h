@@ -67,6 +67,8 @@ public:
     QString shownPath(const QString &name) const;
     // `text` with every name through the descriptor given as the user knows it.
     QString shown(const QString &text) const;
+    // The same with the folder given as `folder` (ending in a separator), as a message names it.
+    QString shown(const QString &text, const QString &folder) const;
     // The database `name` (found without regard to case) opened through the folder, which the
     // connection keeps held; Database::open's failures, naming the file as the user knows it.
     Result<std::unique_ptr<Database>> openDatabase(const QString &name,

@@ -9,11 +9,11 @@
 class HeldFolder;
 
 // The folder a program keeps its log in (ProgramLog::chooseDirectory): its own folder, or the
-// data folder where it may not write its own. A log in the data folder is a file of the data
-// folder like any other: each write judges the folder again, as every use of it is judged
-// (DataFolder), and reaches the log through the descriptor judged, so no line goes into a data
-// folder opened to others, nor through a folder put in its place. A folder of the program's
-// own is written as it is.
+// data folder where it may not write its own, or a switch gateway's folder. A log in the data
+// folder is a file of the data folder like any other: each write judges the folder again, as
+// every use of it is judged (DataFolder), and reaches the log through the descriptor judged, so
+// no line goes into a data folder opened to others, nor through a folder put in its place; a
+// log in a gateway's folder likewise. A folder of the program's own is written as it is.
 class LogFolder
 {
 public:
@@ -22,6 +22,9 @@ public:
     LogFolder(const QString &directory) : m_directory(directory) {}
     // The folder ProgramLog::chooseDirectory chooses, and whether that is the data folder.
     static LogFolder choose(const QString &programDirectory, const QString &dataDirectory);
+    // A switch gateway's folder `directory` (callhopc's): judged at each write as the gateway
+    // folder it is (JudgeGatewayFolder), and reached through the descriptor judged.
+    static LogFolder gateway(const QString &directory);
 
     QString directory() const { return m_directory; }
     bool isDataFolder() const { return m_dataFolder; }
@@ -47,4 +50,5 @@ public:
 private:
     QString m_directory;
     bool m_dataFolder = false;
+    bool m_gateway = false;
 };

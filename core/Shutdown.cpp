@@ -183,9 +183,12 @@ Outcome CheckDataFolder(const QString &dir, SiteFolder::OnRefusal onRefusal)
 
 Outcome CheckGatewayFolder(const QString &dir, SiteFolder::OnRefusal onRefusal)
 {
-    if (const Outcome usable = SiteFolder::check(dir, QStringLiteral("gateway folder"), onRefusal); !usable)
-        return usable;
-    return CheckSettingsFolders(onRefusal);
+    return JudgeGatewayFolder(dir, onRefusal).outcome();
+}
+
+Result<DataFolder> JudgeGatewayFolder(const QString &dir, SiteFolder::OnRefusal onRefusal)
+{
+    return DataFolder::judge(dir, onRefusal, DataFolder::Settings::Judged, QStringLiteral("gateway folder"));
 }
 
 QString UpdateMarkerReason()

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class DataFolder;
+
 // The shutdown check and the program's two ends: the orderly one back through the event loop,
 // and the one at once.
 
@@ -48,6 +50,11 @@ QString MissingDatabaseHint();
 // folder keeps (and which fails where /proc is missing).
 Outcome CheckDataFolder(const QString &dir, SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
 Outcome CheckGatewayFolder(const QString &dir, SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
+// The gateway folder `dir` judged as CheckGatewayFolder judges it, for one use (a pass, a row's
+// request, a log line): the use reads, writes, renames and removes the folder's files through
+// the descriptor judged (folderPath()), never by the folder's path again, so a link put in the
+// folder's place meanwhile sends nothing elsewhere. Fails, saying so, where /proc is missing.
+Result<DataFolder> JudgeGatewayFolder(const QString &dir, SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
 // The folders of DKR.INI and of the user's own settings, as the two above judge them.
 Outcome CheckSettingsFolders(SiteFolder::OnRefusal onRefusal = SiteFolder::OnRefusal::Ends);
 

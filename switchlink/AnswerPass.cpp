@@ -76,40 +76,50 @@ bool AnswerPass::handleDirectory(const QString &interfaceId, const QString &dire
         return true;
     const QString path = GatewayDirectory(directory);
     // An answer there could be anyone's; the gateways after it are answered all the same.
-    if (const Outcome usable = CheckGatewayFolder(path, SiteFolder::OnRefusal::GoesOn); !usable) {
-        m_host.PostMessage(usable.reason());
+    // The pass works in the folder as judged, whatever is put in its place meanwhile.
+    const Result<DataFolder> gateway = JudgeGatewayFolder(path, SiteFolder::OnRefusal::GoesOn);
+    if (!gateway) {
+        m_host.PostMessage(gateway.reason());
         return true;
     }
     // One listing per pass: each file is tried once, so one that cannot be deleted is
     // left for the next pass instead of being met again and again. Names are kept as the
     // file system's bytes, so a name that is not valid text is still read and deleted.
-    const Result<QList<QByteArray>> files = ListFiles(path, QByteArrayLiteral(".ANS"));
+    const Result<QList<QByteArray>> files = ListFiles(gateway->folderPath(), QByteArrayLiteral(".ANS"));
     if (!files) {
         fail(SwitchErrors::pathNotFound(directory));
         return false;
     }
     // The one place a pass visits every gateway's directory: the request pass's leftovers
     // there are removed here too.
-    RemoveLeftoverRequests(path);
+    RemoveLeftoverRequests(gateway->folderPath());
     const QByteArray nativeDir = QFile::encodeName(path);
     for (const QByteArray &fileName : *files) {
         m_listed.append(ListedEntryPath(nativeDir, fileName));
-        handleFile(interfaceId, nativeDir, fileName);
+        handleFile(interfaceId, *gateway, nativeDir, fileName);
     }
     return true;
 }
 
-void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &directory, const QByteArray &fileName)
+void AnswerPass::handleFile(const QString &interfaceId, const DataFolder &gateway, const QByteArray &directory,
+                            const QByteArray &fileName)
 {
+    // The answer as the folder is named, which the messages say and the passes know it by,
+    // and as it is reached, through the folder judged.
     const QByteArray nativePath = ListedEntryPath(directory, fileName);
-    if (nativePath.isEmpty())
+    const QByteArray heldPath = ListedEntryPath(QFile::encodeName(gateway.folderPath()), fileName);
+    if (nativePath.isEmpty() || heldPath.isEmpty())
         return;
     const QString path = QFile::decodeName(nativePath);
     const QString name = QFile::decodeName(fileName);
+    const QString shownDir = path.chopped(name.size());
+    const auto said = [&](const Outcome &failure) {
+        return Outcome::failed(gateway.shown(failure.reason(), shownDir), failure.number());
+    };
 
     // One still being written is left as it is for a later pass: read now, it would be
     // logged with half its keys and deleted.
-    const std::optional<FileStamp> stamp = FileStamp::of(nativePath);
+    const std::optional<FileStamp> stamp = FileStamp::of(heldPath);
     if (!stamp)
         return;
     const SettleWatch::Judgement judged = m_watch.judge(nativePath, *stamp, m_host.instant());
@@ -122,7 +132,7 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
     // met again under the answer's name: left until then. One too large is set aside below,
     // which finishes a set-aside of its own that was ended so.
     if (stamp->size <= MaxAnswerBytes) {
-        if (const std::optional<QByteArray> other = OtherName(nativePath)) {
+        if (const std::optional<QByteArray> other = OtherName(heldPath)) {
             if (const std::optional<QString> told = m_watch.waitForOtherName(nativePath, path, *other, m_host.instant()))
                 m_host.PostMessage(*told);
             return;
@@ -134,13 +144,13 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
     if (!nameNumberReads(name))
         fail(SwitchErrors::typeMismatch()); // the number is not needed: the answer is handled all the same
 
-    const BoundedRead read = ReadBoundedFile(nativePath, MaxAnswerBytes, LinkAtName::Refuse);
+    const BoundedRead read = ReadBoundedFile(heldPath, MaxAnswerBytes, LinkAtName::Refuse);
     const QByteArray &bytes = read.bytes;
     if (read.status == BoundedRead::TooLarge) {
         // Not an answer: moved aside under a name no reader looks for, so it is met once.
         m_task = QStringLiteral("Processing ") + path;
         // Never in the place of what is there already, a link planted at that name included.
-        fail(SwitchErrors::answerTooLarge(path, MaxAnswerBytes, SetAsideTooLarge(nativePath)));
+        fail(said(SwitchErrors::answerTooLarge(path, MaxAnswerBytes, SetAsideTooLarge(heldPath))));
         return;
     }
 
@@ -150,7 +160,7 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
         // does, and the answers after it are handled.
         m_task = QStringLiteral("Processing ") + path;
         if (m_watch.firstUnreadable(nativePath))
-            fail(SwitchErrors::unreadableKept(path, read.error));
+            fail(said(SwitchErrors::unreadableKept(path, read.error)));
         return;
     }
 
@@ -179,7 +189,7 @@ void AnswerPass::handleFile(const QString &interfaceId, const QByteArray &direct
         ++m_logged;
     }
 
-    if (::unlink(nativePath.constData()) != 0)
+    if (::unlink(heldPath.constData()) != 0)
         fail(SwitchErrors::fileAccess(path));
 }
 

@@ -63,7 +63,10 @@ public:
 
 private:
     bool handleDirectory(const QString &interfaceId, const QString &directory);
-    void handleFile(const QString &interfaceId, const QByteArray &directory, const QByteArray &fileName);
+    // The file `fileName` of the gateway folder `directory` (as named), worked through `gateway`,
+    // the folder as judged for this pass.
+    void handleFile(const QString &interfaceId, const DataFolder &gateway, const QByteArray &directory,
+                    const QByteArray &fileName);
 
     void fail(const Outcome &error);
 

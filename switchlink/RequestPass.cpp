@@ -122,11 +122,19 @@ RequestPass::Kind RequestPass::checkRow(const RequestRow &row, bool checkOut, QS
         return Kind::None;
     }
     // No request goes where the programs could not take it back or where anyone may plant one.
-    if (const Outcome usable = CheckGatewayFolder(GatewayDirectory(directoryText), SiteFolder::OnRefusal::GoesOn);
-        !usable) {
-        m_host.PostMessage(row.text(QStringLiteral("InterfaceName")) + QStringLiteral(": ") + usable.reason());
+    m_gateway.reset();
+    Result<DataFolder> gateway = JudgeGatewayFolder(GatewayDirectory(directoryText), SiteFolder::OnRefusal::GoesOn);
+    if (!gateway) {
+        m_host.PostMessage(row.text(QStringLiteral("InterfaceName")) + QStringLiteral(": ") + gateway.reason());
         return Kind::None;
     }
+    // Gone since it was looked at: nothing is written by its name instead.
+    if (!gateway->exists()) {
+        m_host.PostMessage(row.text(QStringLiteral("InterfaceName")) + QStringLiteral(": Interface Directory ")
+                           + directoryText + QStringLiteral(" Not Available"));
+        return Kind::None;
+    }
+    m_gateway = gateway.take();
 
     const QString lastName = row.text(QStringLiteral("LastName"));
     const QString firstName = row.text(QStringLiteral("FirstName"));
@@ -258,11 +266,14 @@ bool RequestPass::writeAndMark(const RequestRow &row, bool checkOut)
     if (marked->affected == 0)
         return true;
 
+    // Written into the folder judged for this row, whatever has been put in its place since;
+    // said as the row names it.
     const QString path = JoinPath(GatewayDirectory(directory), name);
-    const Outcome written = WriteWholeFile(path, RequestBytes(m_buffer.Value() + QStringLiteral("\r\n")));
+    const QString target = JoinPath(m_gateway->folderPath(), name);
+    const Outcome written = WriteWholeFile(target, RequestBytes(m_buffer.Value() + QStringLiteral("\r\n")));
     if (!written)
-        fail(written);
-    if (!QFileInfo(path).isFile()) {
+        fail(Outcome::failed(m_gateway->shown(written.reason(), path.chopped(name.size())), written.number()));
+    if (!QFileInfo(target).isFile()) {
         m_host.PostMessage(path + QStringLiteral(" Created but not Found!"));
         return true;
     }

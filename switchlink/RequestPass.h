@@ -1,8 +1,11 @@
 #pragma once
 
+#include "DataFolder.h"
 #include "StringBuffer.h"
 
 #include <QString>
+
+#include <optional>
 
 class Database;
 class DbRow;
@@ -58,4 +61,6 @@ private:
     bool m_multiSite = false;
     int m_written = 0;
     int m_marked = 0;
+    // The row's gateway folder as judged for its request, which is written through it.
+    std::optional<DataFolder> m_gateway;
 };

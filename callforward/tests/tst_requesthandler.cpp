@@ -5,6 +5,7 @@
 #include "AdaptorResult.h"
 #include "CallHopLog.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "FakeAdaptor.h"
 #include "LocalZone.h"
 #include "McaAdaptor.h"
@@ -12,6 +13,7 @@
 #include "RequestFiles.h"
 #include "RequestHandler.h"
 #include "SharedFolderFiles.h"
+#include "Shutdown.h"
 #include "ChildProcess.h"
 #include "WatchedClock.h"
 
@@ -28,6 +30,15 @@
 #include <unistd.h>
 
 namespace {
+// The request directory as callhopc judges it for a pass.
+DataFolder judged(const QString &directory)
+{
+    Result<DataFolder> folder = JudgeGatewayFolder(directory, SiteFolder::OnRefusal::GoesOn);
+    if (!folder)
+        qFatal("%s", qPrintable(folder.reason()));
+    return folder.take();
+}
+
 const QByteArray Forward = "[CHECKIN]\r\nReservation=11\r\nUser Name=KOWALSKI, PIOTR\r\n"
                            "User Extension=4111\r\nDesk Extension=4101\r\nSCPW=5150\r\n";
 const QByteArray Cancel = "[CHECKOUT]\r\nReservation=15\r\nUser Name=QUINN, OLIVIA\r\nUser Extension=4117\r\n";
@@ -43,6 +54,7 @@ int holdClaimMain(int argc, char **argv)
     ManualClock clock;
     CallHopLog log(directory, clock);
     RequestHandler handler(CallForwardSettings(), directory, log, clock);
+    handler.workIn(judged(directory));
     RecordingDialler dialler;
     dialler.during = [] {
         std::fputs("dialling\n", stdout);
@@ -86,6 +98,7 @@ private slots:
         m_log = std::make_unique<CallHopLog>(m_dir->path(), *m_clock);
         m_settings = CallForwardSettings();
         m_handler = std::make_unique<RequestHandler>(m_settings, m_dir->path(), *m_log, *m_clock);
+        m_handler->workIn(judged(m_dir->path()));
     }
 
     void forwardIsDialledAnsweredAndRenamed()
@@ -122,6 +135,7 @@ private slots:
     {
         m_settings.defaultPassword = QStringLiteral("97531");
         m_handler = std::make_unique<RequestHandler>(m_settings, m_dir->path(), *m_log, *m_clock);
+        m_handler->workIn(judged(m_dir->path()));
         QVERIFY(write("S0000011.REQ", Forward));
         QVERIFY(write("E0000015.REQ", Cancel));
         RecordingDialler dialler;
@@ -502,6 +516,37 @@ private slots:
                      qPrintable(text));
     }
 
+    // A member of the site puts a link to another folder of the site in the directory's place
+    // while the pass waits for a request stamped ahead: the pass claims, answers and renames
+    // the request of the directory it judged, and the other folder's request is neither
+    // dialled nor renamed.
+    void directorySwappedDuringTheWaitIsNotFollowed()
+    {
+        const QString gateway = path(QStringLiteral("GW"));
+        const QString judgedAway = path(QStringLiteral("GW.judged"));
+        const QString other = path(QStringLiteral("OTHER"));
+        QVERIFY(QDir().mkpath(gateway) && QDir().mkpath(other));
+        QVERIFY(WriteFile(other + QStringLiteral("/E0000015.REQ"), Cancel));
+        WatchedClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        QVERIFY(WriteFileAt(gateway + QStringLiteral("/S0000011.REQ"), Forward, clock.instant().addSecs(3600)));
+        CallHopLog log(m_dir->path(), clock);
+        RequestHandler handler(m_settings, gateway, log, clock);
+        handler.workIn(judged(gateway));
+        bool swapped = false;
+        clock.setWatch([&] {
+            if (std::exchange(swapped, true))
+                return;
+            QVERIFY(QDir().rename(gateway, judgedAway));
+            QVERIFY(QFile::link(other, gateway));
+        });
+        RecordingDialler dialler;
+        handler.answerRequests(dialler);
+        QVERIFY(swapped);
+        QCOMPARE(dialler.calls, QStringList{"forward 5150 4111 4101"});
+        QCOMPARE(QDir(judgedAway).entryList(QDir::Files), QStringList{"S0000011.ans"});
+        QCOMPARE(QDir(other).entryList(QDir::Files), QStringList{"E0000015.REQ"});
+    }
+
     void passOnTheAdaptorNeverOverlaps()
     {
         QVERIFY(write("S0000011.REQ", Forward));
@@ -519,9 +564,9 @@ private slots:
         clock.setWatch([&] {
             fake.service(adaptor.bytesSent(), clock.now());
             if (inner.isEmpty() && fake.bytes().size() > 3)
-                inner << handler.runPass(adaptor);
+                inner << handler.runPass(adaptor, judged(m_dir->path()));
         });
-        QCOMPARE(handler.runPass(adaptor), RequestHandler::PassOutcome::Answered);
+        QCOMPARE(handler.runPass(adaptor, judged(m_dir->path())), RequestHandler::PassOutcome::Answered);
         fake.service(adaptor.bytesSent(), clock.now());
         QCOMPARE(inner, QList<RequestHandler::PassOutcome>{RequestHandler::PassOutcome::StillRunning});
         // Both requests on one opening of the port, one after the other, never interleaved.
@@ -530,7 +575,7 @@ private slots:
         QVERIFY(!adaptor.isOpen());
         QCOMPARE(files(), (QStringList{"CALLHOP.LOG", "E0000015.ans", "S0000011.ans"}));
         // The next tick finds nothing, and the mark of the first pass is gone.
-        QCOMPARE(handler.runPass(adaptor), RequestHandler::PassOutcome::NothingFound);
+        QCOMPARE(handler.runPass(adaptor, judged(m_dir->path())), RequestHandler::PassOutcome::NothingFound);
     }
 
     void nothingFoundLeavesThePortAlone()
@@ -540,7 +585,7 @@ private slots:
         McaAdaptor adaptor(settings, *m_clock);
         QString shown;
         m_handler->setShow([&](const QString &text) { shown = text; });
-        QCOMPARE(m_handler->runPass(adaptor), RequestHandler::PassOutcome::NothingFound);
+        QCOMPARE(m_handler->runPass(adaptor, judged(m_dir->path())), RequestHandler::PassOutcome::NothingFound);
         QVERIFY(shown.startsWith("Nothing Found " + m_dir->path() + " at "));
         // Nothing logged, the port not touched.
         QVERIFY(!QFile::exists(path("CALLHOP.LOG")));
@@ -575,7 +620,7 @@ private slots:
         CallForwardSettings settings;
         settings.device = QStringLiteral("/nonexistent/tty");
         McaAdaptor adaptor(settings, *m_clock);
-        QCOMPARE(m_handler->runPass(adaptor), RequestHandler::PassOutcome::AdaptorFailed);
+        QCOMPARE(m_handler->runPass(adaptor, judged(m_dir->path())), RequestHandler::PassOutcome::AdaptorFailed);
         QVERIFY(QFile::exists(path("S0000011.REQ")));
         QVERIFY(log().contains("Initialize Com: Error 8002: Invalid port number"));
     }

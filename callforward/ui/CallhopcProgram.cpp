@@ -47,7 +47,7 @@ CallhopcProgram::CallhopcProgram()
     window->onClose = [this] {
         // "Closed" answers "Started:": a start refused wrote none. Nothing goes into a gateway
         // folder that may no longer be used, the last line either; the program ends on it.
-        if (m_handler && gatewayUsable(SiteFolder::OnRefusal::Ends))
+        if (m_handler && judgeGateway(SiteFolder::OnRefusal::Ends))
             m_log->PostMessage(QStringLiteral("Closed"));
         m_timer.stop();
         QCoreApplication::exit(m_exitCode);
@@ -78,12 +78,12 @@ std::optional<int> CallhopcProgram::start(const QStringList &arguments)
 
     Clock &clock = Clock::instance();
     m_directory = directory;
-    m_log = std::make_unique<CallHopLog>(directory, clock);
+    m_log = std::make_unique<CallHopLog>(LogFolder::gateway(directory), clock);
     const auto show = ShowOnLabel(AddMessageLabel(m_window.get()));
     m_show = show;
     m_log->setShow(show);
 
-    if (!gatewayUsable(SiteFolder::OnRefusal::Ends))
+    if (!judgeGateway(SiteFolder::OnRefusal::Ends))
         return refusedAtStart();
 
     // A setting held to its range is said in the program's own log.
@@ -151,23 +151,23 @@ void CallhopcProgram::tell(const QString &line, bool logged)
     std::fflush(stderr);
 }
 
-bool CallhopcProgram::gatewayUsable(SiteFolder::OnRefusal onRefusal)
+Result<DataFolder> CallhopcProgram::judgeGateway(SiteFolder::OnRefusal onRefusal)
 {
     // Judged before anything is taken from the folder or written into it, at the start and at
     // every pass: a folder opened to others since the last pass could hold anyone's request.
     // Its log lies in the gateway folder, below every folder the check may refuse, where nobody
     // looks for why. A refusal is said in the window and, started by hand, where the person
     // looks; once while it stays the same, as the passes that find it refused do nothing else.
-    const Outcome usable = CheckGatewayFolder(m_directory, onRefusal);
-    if (usable) {
+    Result<DataFolder> judged = JudgeGatewayFolder(m_directory, onRefusal);
+    if (judged) {
         m_folderRefused.clear();
-        return true;
+        return judged;
     }
-    if (usable.reason() != m_folderRefused) {
-        m_folderRefused = usable.reason();
+    if (judged.reason() != m_folderRefused) {
+        m_folderRefused = judged.reason();
         tell(m_folderRefused, false);
     }
-    return false;
+    return judged;
 }
 
 void CallhopcProgram::pass()
@@ -175,9 +175,11 @@ void CallhopcProgram::pass()
     // Each pass judges the gateway folder on answers of the user database renewed here. The
     // resident program goes on past a refusal to its next pass; the one pass of --once ends it.
     UserDatabase::instance().renew();
-    if (!gatewayUsable(m_once ? SiteFolder::OnRefusal::Ends : SiteFolder::OnRefusal::GoesOn))
+    const Result<DataFolder> gateway = judgeGateway(m_once ? SiteFolder::OnRefusal::Ends : SiteFolder::OnRefusal::GoesOn);
+    if (!gateway)
         return;
-    if (m_handler->runPass(*m_adaptor) == RequestHandler::PassOutcome::AdaptorFailed) {
+    // The pass works in the folder as judged here, whatever is put in its place meanwhile.
+    if (m_handler->runPass(*m_adaptor, *gateway) == RequestHandler::PassOutcome::AdaptorFailed) {
         QApplication::beep();
         m_exitCode = 1;
         m_window->close();

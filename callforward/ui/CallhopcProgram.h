@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallForwardSettings.h"
+#include "DataFolder.h"
 #include "SiteFolder.h"
 
 #include <QStringList>
@@ -44,10 +45,10 @@ public:
     void pass();
 
 private:
-    // Whether the gateway folder may be used now (CheckGatewayFolder); a refusal is told in
-    // the window and on standard error, once while it stays the same, saying what follows its
+    // The gateway folder judged for a use now (JudgeGatewayFolder); a refusal is told in the
+    // window and on standard error, once while it stays the same, saying what follows its
     // mending (`onRefusal`: the start ends on it, a resident program's pass goes on).
-    bool gatewayUsable(SiteFolder::OnRefusal onRefusal);
+    Result<DataFolder> judgeGateway(SiteFolder::OnRefusal onRefusal);
     // Says `line` in the window and on standard error, and in the log where `logged`.
     void tell(const QString &line, bool logged);
     // The end of a refused start (see start()): `logged` told first, unless null (told already).

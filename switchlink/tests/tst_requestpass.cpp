@@ -1,6 +1,7 @@
 // The request pass: which reservations get a request, where it goes, what it says for
 // the values a row may hold, when the reservation is marked, and what bad data does.
 
+#include "AnswerPass.h"
 #include "DataFolder.h"
 #include "PhantomPool.h"
 #include "RequestPass.h"
@@ -48,6 +49,42 @@ private:
     QString m_dataDirectory;
     QDateTime m_now;
 };
+// The program around a pass, which puts a link to another folder of the site in the gateway
+// folder's place at the first moment the pass asks it for the phantom pool's setting (a
+// request's, after its row's folder was judged) or for the time (an answer's, after the
+// pass's folder was judged and listed), and is pbxlink itself otherwise.
+class SwappingDesk : public PassHost
+{
+public:
+    SwappingDesk(SwitchLink &link, std::function<void()> swap) : m_link(link), m_swap(std::move(swap)) {}
+
+    void PostMessage(const QString &message) override { m_link.PostMessage(message); }
+    void countError() override { m_link.countError(); }
+    QString readSetting(const QString &section, const QString &key, const QString &def) override
+    {
+        if (key == QLatin1String(PassSettings::TNPool.key))
+            swapOnce();
+        return m_link.readSetting(section, key, def);
+    }
+    QString dataDirectory() const override { return m_link.dataDirectory(); }
+    QDateTime now() const override { return m_link.now(); }
+    QDateTime instant() const override
+    {
+        swapOnce();
+        return m_link.instant();
+    }
+    bool mirrorAnswers() const override { return m_link.mirrorAnswers(); }
+
+private:
+    void swapOnce() const
+    {
+        if (m_swap)
+            std::exchange(m_swap, nullptr)();
+    }
+
+    SwitchLink &m_link;
+    mutable std::function<void()> m_swap;
+};
 } // namespace
 
 class tst_RequestPass : public QObject
@@ -86,6 +123,8 @@ private slots:
     void poolSharedByTwoPrograms();
     void missingPhoneQuery();
     void twoPassesAtOnceWriteEachRequestOnce();
+    void gatewayFolderSwappedAfterItsJudgement_data();
+    void gatewayFolderSwappedAfterItsJudgement();
 
 private:
     static void makeSite(SwitchTestSite &site)
@@ -743,6 +782,54 @@ void tst_RequestPass::twoPassesAtOnceWriteEachRequestOnce()
         site.db->query(QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE TLockStart <> 0 AND TLockEnd = 0"));
     QVERIFY(marked && !marked->isEmpty());
     QCOMPARE(marked->first().value(0).toInt(), Due);
+}
+
+void tst_RequestPass::gatewayFolderSwappedAfterItsJudgement_data()
+{
+    QTest::addColumn<bool>("request");
+    QTest::newRow("request written") << true;
+    QTest::newRow("answer read and removed") << false;
+}
+
+// A member of the site puts a link to another folder of the site in the gateway folder's
+// place after the pass judged it: the pass works on in the folder it judged, and the other
+// folder's files are neither read, removed nor joined by a request.
+void tst_RequestPass::gatewayFolderSwappedAfterItsJudgement()
+{
+    QFETCH(bool, request);
+    SwitchTestSite site;
+    QVERIFY(site.ok);
+    const QString judged = site.gatewayDir + QStringLiteral(".judged");
+    const QString other = QDir::cleanPath(site.gatewayDir + QStringLiteral("/../OTHER"));
+    QVERIFY(QDir().mkpath(other));
+    const QByteArray decoy = "[CHECKIN]\r\nDesk Extension=305\r\nUser Extension=201\r\nResult=ERROR\r\n";
+    QVERIFY(writeWhole(QDir(other).filePath(QStringLiteral("S0000010.ANS")), decoy));
+    SwappingDesk desk(*site.link, [&] {
+        QVERIFY(QDir().rename(site.gatewayDir, judged));
+        QVERIFY(QFile::link(other, site.gatewayDir));
+    });
+
+    if (request) {
+        // The phantom pool's setting is read while the request is put together.
+        QVERIFY(site.dir.writeDataFile(QStringLiteral("DKRGLOBAL.TXT"), QByteArray()));
+        QVERIFY(site.addDeskReservation());
+        site.clock.set(During);
+        RequestPass pass(*site.db, desk);
+        pass.BuildRequestFiles();
+        QCOMPARE(pass.marked(), 1);
+        QCOMPARE(QDir(judged).entryList(QDir::Files), QStringList{QStringLiteral("S0005078.REQ")});
+    } else {
+        QVERIFY(site.addGateway(QStringLiteral("SW1"), site.gatewayDir));
+        QVERIFY(writeWhole(QDir(site.gatewayDir).filePath(QStringLiteral("S0000010.ANS")),
+                           "[CHECKIN]\r\nDesk Extension=305\r\nUser Extension=201\r\nResult=OK\r\n"));
+        AnswerPass(*site.db, desk).ProcessAnswerFiles();
+        QCOMPARE(site.sink.shown, QStringList{QStringLiteral("SW1 Check-In at <undefined>201 to  305 OK <undefined>")});
+        QCOMPARE(QDir(judged).entryList(QDir::Files), QStringList());
+    }
+    QVERIFY(QFileInfo(site.gatewayDir).isSymLink());
+    QCOMPARE(QDir(other).entryList(QDir::Files), QStringList{QStringLiteral("S0000010.ANS")});
+    QCOMPARE(readWhole(QDir(other).filePath(QStringLiteral("S0000010.ANS"))), decoy);
+    QCOMPARE(site.link->nErrorCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_RequestPass)
