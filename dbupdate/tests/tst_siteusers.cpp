@@ -10,6 +10,7 @@
 #include "CallHopLog.h"
 #include "Clock.h"
 #include "Database.h"
+#include "DataFolder.h"
 #include "DatabaseUpdate.h"
 #include "ForwardDialler.h"
 #include "GatewayFiles.h"
@@ -19,6 +20,7 @@
 #include "ScriptedPrompt.h"
 #include "SiteUser.h"
 #include "SharedFolderFiles.h"
+#include "Shutdown.h"
 #include "SwitchLog.h"
 #include "TestDataDir.h"
 #include "UpdateFixture.h"
@@ -121,8 +123,15 @@ int childMain(int argc, char **argv)
     if (mode == QLatin1String("--write-exchange")) // a request, or a copy of an answer
         return WriteWholeFile(arg(0), arg(1).toUtf8()) ? 0 : 1;
     if (mode == QLatin1String("--answer")) {
+        // As callhopc's pass: in the folder judged for it.
+        Result<DataFolder> folder = JudgeGatewayFolder(arg(0), SiteFolder::OnRefusal::GoesOn);
+        if (!folder) {
+            say(folder.reason());
+            return 1;
+        }
         CallHopLog log(arg(0), Clock::instance());
         RequestHandler handler(CallForwardSettings(), arg(0), log, Clock::instance());
+        handler.workIn(*folder);
         Dialler dialler;
         handler.answerClaims();
         handler.answerRequests(dialler);
