@@ -43,9 +43,13 @@ void tst_SignalDuringEnd::aSignalDuringTheProgramsOwnEndChangesNothing()
         dkmain.waitForFinished();
     });
 
-    // Started once it holds the database open; then the database goes, as a careless copy by
-    // hand takes it away.
-    QTRY_VERIFY_WITH_TIMEOUT(Database::isOpenElsewhere(demo.databasePath()) || dkmain.state() != QProcess::Running,
+    // Started once it holds the database open, SQLite's open done (its write-ahead log made):
+    // the program's lock on the file comes first, and a database taken away between the two
+    // is one that dkmain never opened. Then the database goes, as a careless copy by hand
+    // takes it away.
+    const QString wal = demo.databasePath() + QStringLiteral("-wal");
+    QTRY_VERIFY_WITH_TIMEOUT((Database::isOpenElsewhere(demo.databasePath()) && QFile::exists(wal))
+                                 || dkmain.state() != QProcess::Running,
                              180000);
     QVERIFY2(dkmain.state() == QProcess::Running, dkmain.readAllStandardError().constData());
     QVERIFY(QFile::rename(demo.databasePath(), demo.databasePath() + QStringLiteral(".away")));
